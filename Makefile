@@ -1,0 +1,35 @@
+# The two entry points of the README, and a few conveniences.
+#   make demo   build notaset and typeset examples/demo.abc into out/demo.ps
+#   make check  install what the tests need, build with ASan and UBSan, run every test
+JOBS ?= $(shell nproc)
+
+.PHONY: all demo check deps view bench clean
+
+all:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNOTASET_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+demo: all
+	mkdir -p out
+	./build/notaset examples/demo.abc +o out/demo.ps
+	@echo "wrote out/demo.ps (view it with: make view PS=out/demo.ps)"
+
+deps:
+	@command -v gs >/dev/null && command -v sox >/dev/null && command -v cmake >/dev/null \
+	  && test -f /usr/include/gtest/gtest.h || { apt-get update && \
+	  apt-get install -y ghostscript sox cmake g++ libgtest-dev; }
+
+check: deps
+	cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DNOTASET_SANITIZE=ON
+	cmake --build build-check -j $(JOBS)
+	cd build-check && ctest --output-on-failure -j $(JOBS)
+
+# Renders a PostScript or EPS file to PNG pages beside it: make view PS=out/demo.ps
+view:
+	scripts/render-png $(PS)
+
+bench: all
+	bench/parse-throughput
+
+clean:
+	rm -rf build build-check out
