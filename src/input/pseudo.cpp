@@ -1,0 +1,3 @@
+#include "input/pseudo.h"
+
+void doPSComment(FILE*, FILE*, std::string&) {}

@@ -1,0 +1,102 @@
+#include "input/reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "input/fields.h"
+#include "main/run_state.h"
+#include "support/diag.h"
+#include "support/printf.h"
+
+std::array<std::string, NTEXT> text;
+std::array<int, NTEXT> text_type{};
+int ntext = 0;
+int linenum = 0;
+
+namespace {
+
+bool is_blank_line(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// History text: the lines after an H: field up to a blank line or the next header field.
+int read_history(FILE* fp, std::string& line) {
+  for (;;) {
+    if (!get_line(fp, line)) return E_O_F;
+    if (is_blank_line(line)) return BLANK;
+    if (is_info_field(line)) {
+      const int type = info_field(line);
+      if (type != HISTORY) return type;  // a further H: line goes on collecting
+      continue;
+    }
+    add_text(line, TEXT_H);
+  }
+}
+
+}  // namespace
+
+void print_linetype(int type) {
+  static const char* const names[] = {"COMMENT", "MUSIC", "TO_BE_CONTINUED", "E_O_F", "INFO",
+                                      "TITLE", "METER", "PARTS", "KEY", "XREF", "DLEN",
+                                      "HISTORY", "BLANK"};
+  const char* name = "UNKNOWN LINE TYPE";
+  if (type >= COMMENT && type <= BLANK) name = names[type - COMMENT];
+  if (type == TEMPO) name = "TEMPO";
+  if (type == VOICE) name = "VOICE";
+  putfmt(stderr, "%s\n", name);
+}
+
+int get_line(FILE* fp, std::string& line) {
+  line.clear();
+  if (std::feof(fp)) return 0;
+  char buf[LINEBUF];
+  if (std::fgets(buf, LINEBUF, fp)) {
+    line = buf;
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  }
+  linenum++;
+  if (line.size() > static_cast<size_t>(MAXLINE)) {
+    if (verbose <= 2) putfmt(stderr, "\n");
+    putfmt(stderr, "+++ Line %d too long, truncate from %d to %d chars\n", linenum,
+           static_cast<int>(line.size()), MAXLINE);
+    line.resize(MAXLINE - 1);
+  }
+  if (is_end_line(line)) return 0;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return 1;
+}
+
+int read_line(FILE* fp, int do_music, std::string& line) {
+  if (!get_line(fp, line)) return E_O_F;
+  if (is_blank_line(line)) return BLANK;
+  if (is_pseudocomment(line)) return PSCOMMENT;
+  if (is_comment(line)) return COMMENT;
+  decomment_line(line);
+  const int type = info_field(line);
+  if (type == HISTORY) return read_history(fp, line);
+  if (type != 0) return type;
+  if (!do_music) return COMMENT;
+  return TO_BE_CONTINUED;
+}
+
+void decomment_line(std::string& line) {
+  const size_t p = line.find('%');
+  if (p != std::string::npos) line.resize(p);
+}
+
+bool is_info_field(std::string_view s) { return s.size() >= 2 && s[1] == ':' && s[0] != '|'; }
+
+bool is_end_line(std::string_view s) { return s.size() >= 3 && s.substr(0, 3) == "END"; }
+
+bool is_pseudocomment(std::string_view s) { return s.size() >= 2 && s.substr(0, 2) == "%%"; }
+
+bool is_comment(std::string_view s) { return !s.empty() && (s[0] == '%' || s[0] == '\\'); }
+
+void add_text(std::string_view s, int type) {
+  if (!make_ps) return;
+  if (ntext >= NTEXT) {
+    wng(strfmt("No more room for text line <%.*s>", static_cast<int>(s.size()), s.data()).c_str(), "");
+    return;
+  }
+  text[ntext] = std::string(s.substr(0, TEXTLEN));
+  text_type[ntext] = type;
+  ntext++;
+}
