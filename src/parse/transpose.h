@@ -1,0 +1,25 @@
+// src/parse/transpose.h
+/// Transposition (-t): the number of halftones asked for, the transposed signature and letter
+/// shift of a key, and the rewriting of chord symbols with them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct KEYSTR;
+
+extern int halftones;  ///< transposition of the current tune in halftones
+
+/// Halftones asked for by a transposition text ("^2", "_D", "F#", "-t" value) relative to the
+/// tonic of key. An empty text gives 0.
+int get_halftones(const KEYSTR& key, std::string_view spec);
+/// For signature count sf_old shifted by nht halftones: the new count and the shift of note
+/// letters in diatonic steps.
+void shift_key(int sf_old, int nht, int* sfnew, int* addt);
+/// Prepares key for a shift of nht halftones: sf, add_transp and add_acc.
+void set_transtab(int nht, KEYSTR* key);
+/// Chord-symbol text transposed with the corrections of key ("Am/G" -> "Bm/A" for 2 halftones);
+/// text with "capo" or "fine" (either case of the first letter) comes back unchanged.
+std::string transpose_chord(std::string_view text, const KEYSTR* key);
+/// Rewrites the pending chord symbol ach with the corrections of key, when halftones is not 0.
+void ach_transpose(KEYSTR* key);
