@@ -167,4 +167,65 @@ int get_xref(std::string_view str) {
   return read_number(str, i);
 }
 
-void do_index(FILE*, std::string_view, int, const std::vector<std::string>&, int, int) {}
+namespace {
+
+// One line of the listing: number, key, meter, the searched field when it is not the title,
+// and the titles.
+void write_index_line(int search_field) {
+  putfmt(stderr, "  %-4d %-5s %-4s", xrefnum, info.key.c_str(), info.meter.c_str());
+  if (search_field == S_SOURCE) putfmt(stderr, "  %-15s", info.src.c_str());
+  if (search_field == S_RHYTHM) putfmt(stderr, "  %-8s", info.rhyth.c_str());
+  if (search_field == S_COMPOSER) putfmt(stderr, "  %-15s", info.ncomp > 0 ? info.comp[0].c_str() : "");
+  if (numtitle >= 3)
+    putfmt(stderr, "  %s - %s - %s", info.title.c_str(), info.title2.c_str(), info.title3.c_str());
+  else if (numtitle == 2)
+    putfmt(stderr, "  %s - %s", info.title.c_str(), info.title2.c_str());
+  else if (numtitle == 1)
+    putfmt(stderr, "  %s", info.title.c_str());
+  putfmt(stderr, "\n");
+}
+
+}  // namespace
+
+void do_index(FILE* fp, std::string_view xref_str, int npat, const std::vector<std::string>& pat,
+              int select_all, int search_field) {
+  int in_body = 0;
+  linenum = 0;
+  numtitle = 0;
+  do_this_tune = 0;
+  within_block = 0;
+  verbose = vb;
+  write_history = 0;
+  reset_info(default_info);
+  info = default_info;
+  std::string line;
+  while (get_line(fp, line)) {
+    if (is_comment(line)) continue;
+    if (line.find_first_not_of(' ') == std::string::npos) {
+      if (within_block && !in_body) putfmt(stderr, "+++ Header not closed in tune %d\n", xrefnum);
+      within_block = 0;
+      in_body = 0;
+      info = default_info;
+      continue;
+    }
+    decomment_line(line);
+    const int last_xref = xrefnum;
+    const int type = info_field(line);
+    if (type == XREF) {
+      if (within_block) putfmt(stderr, "+++ Tune %d not closed properly \n", last_xref);
+      get_default_info();  // a tune lists its own fields, not those of an unclosed one
+      within_block = 1;
+      numtitle = 0;
+      ntext = 0;
+      in_body = 0;
+    } else if (type == KEY && within_block && !in_body) {
+      tnum2++;
+      if (is_selected(xref_str, npat, pat, select_all, search_field)) {
+        write_index_line(search_field);
+        tnum1++;
+      }
+      in_body = 1;
+    }
+  }
+  if (within_block && !in_body) putfmt(stderr, "+++ Header not closed in for tune %d\n", xrefnum);
+}
