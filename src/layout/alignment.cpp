@@ -1,0 +1,4 @@
+#include "layout/alignment.h"
+
+std::vector<XPOS> xp;
+int ixpfree = 0;

@@ -1,0 +1,10 @@
+// src/layout/system.h
+/// The staff-system driver: sets the block of music parsed so far onto the page.
+#pragma once
+
+#include <cstdio>
+
+/// Sets the current block of music and ends it: every voice's symbol list is emptied, its meter
+/// and key carried over to the next block, and the parser state reset. At verbosity above 1 the
+/// parsed symbols are listed on standard error first.
+void outMusic(FILE* fp);

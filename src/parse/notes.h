@@ -1,0 +1,20 @@
+// src/parse/notes.h
+/// Notes, rests and chords: one note item with its prefixes into a NOTE or REST symbol, the
+/// pitch and length of one note, head, dots and flags of a length, and broken rhythm.
+#pragma once
+
+struct SYMBOL;
+
+/// Reads a note, chord or rest at p (with grace notes, annotation, chord symbol, decorations)
+/// into a new symbol of the current voice. Returns NOTE, REST, or 0 when none starts here.
+int parse_note();
+/// Reads one pitch with accidental, octave marks and length. 1 on success, 0 after a report.
+int parse_basic_note(int* pitch, int* length, int* accidental);
+/// Reads a length ("2", "3/2", "/", "//") from the current voice's default length.
+int parse_length();
+/// Sets len (when 0), fullmes, head, dots and flags of s from its length; q is the place for
+/// reports.
+void identify_note(SYMBOL* s, const char* q);
+/// Broken rhythm: lengthens (sign +1, ">") or shortens (sign -1, "<") symbol i of the current
+/// voice for a run of num signs and leaves the opposite change in carryover.
+void double_note(int i, int num, int sign, const char* q);

@@ -1,0 +1,143 @@
+#include "parse/symbols.h"
+
+#include <array>
+#include <cstring>
+
+#include "input/reader.h"
+#include "main/run_state.h"
+#include "parse/scanner.h"
+#include "support/diag.h"
+#include "support/printf.h"
+
+std::vector<VCESPEC> voice;
+std::vector<std::vector<SYMBOL>> symv;
+std::vector<SYMBOL> sym;
+int nsym = 0;
+std::vector<std::vector<SYMBOL>> sym_st;
+std::vector<int> nsym_st;
+int nvoice = 0;
+int ivc = 0;
+
+int mvoice = 0;
+int ivc0 = -1;
+int mline = 0;
+int barinit = 0;
+int do_indent = 0;
+int do_meter = 0;
+
+const char* p = "";
+const char* p0 = "";
+int nsym0 = 0;
+int word = 0;
+int last_note = -1;
+int last_real_note = -1;
+int carryover = 0;
+int pplet = 0, qplet = 0, rplet = 0;
+std::array<int, MAXHD> tinext{};
+int ntinext = 0;
+int decos = 0;
+std::array<int, MAXDECOS> dtype{};
+std::string ach;
+_TEXT_* ann = nullptr;
+int unexpsym = 0;
+KEYSTR* lastks = nullptr;
+std::string escseq;
+
+namespace {
+
+const std::array<const char*, 11> symname = {"[0]",    "INVISIBLE", "NOTE",   "REST",
+                                             "BAR",    "CLEF",      "TIMESIG", "KEYSIG",
+                                             "ACHORD", "KEYSGN",    "ANNOT"};
+
+struct ClefName {
+  const char* name;
+  int code;
+};
+// Searched in this order: code 0 and 10 are both the treble clef.
+constexpr std::array<ClefName, 14> clefname = {{{"TREBLE", 0},
+                                               {"TREBLE", 10},
+                                               {"TREBLE-8", 11},
+                                               {"TREBLE+8", 12},
+                                               {"ALTO", 20},
+                                               {"ALTO-8", 21},
+                                               {"ALTO+8", 22},
+                                               {"TENOR", 13},
+                                               {"BASS", 30},
+                                               {"BASS-8", 31},
+                                               {"BASS+8", 32},
+                                               {"NOCLEF", 90},
+                                               {"NOCLEF-8", 91},
+                                               {"NOCLEF+8", 92}}};
+
+}  // namespace
+
+void reset_parse_state() {
+  word = 0;
+  last_note = last_real_note = -1;
+  carryover = 0;
+  pplet = qplet = rplet = 0;
+  ntinext = 0;
+  decos = 0;
+  ach.clear();
+  sync_voice_state();
+}
+
+int add_sym(int type) {
+  VCESPEC& v = voice[ivc];
+  const int k = v.nsym;
+  if (k >= maxSyms) rxi("Too many symbols; increase maxSyms, now ", maxSyms);
+  v.nsym++;
+  SYMBOL& s = symv[ivc][k];
+  zeroSym(&s, "add_sym");
+  s.type = type;
+  s.ksig = newKsig("add_sym");
+  return k;
+}
+
+void zeroSym(SYMBOL* s, const char* label) {
+  (void)label;
+  *s = SYMBOL{};
+  s->ylo = s->yhi = 12.0f;
+  s->p = -1;
+}
+
+const char* SymName(int n) {
+  static const std::array<const char*, 6> high = {"[11]", "[12]", "[13]", "[14]", "[15]", "[16]"};
+  if (n < 0 || n > 16) return "UNKNOWN";
+  if (n <= 10) return symname[n];
+  return high[n - 11];
+}
+
+const char* SymClef(int n) {
+  for (const ClefName& c : clefname)
+    if (c.code == n) return c.name;
+  return "";
+}
+
+int isnote(int c) { return c != 0 && std::strchr("CDEFGABcdefgab^=_", c) ? 1 : 0; }
+
+void syntax(const char* msg, const char* q) {
+  constexpr int EXCERPT = 65;  // characters of the line shown
+  constexpr int CARET_MAX = 200;
+  const int len = static_cast<int>(std::strlen(p0));
+  int pos = static_cast<int>(q - p0);
+  if (pos > len) pos = len;
+  if (verbose <= 2) putfmt(stderr, "\n");
+  int n = pos + 1;
+  if (n < 0) n = 0;
+  putfmt(stderr, "+++ %s in line %d.%d \n", msg, linenum, n);
+
+  int start = 0;
+  int count = len;
+  if (len > EXCERPT) {
+    start = pos < EXCERPT ? 0 : pos - 10;
+    count = len - start < EXCERPT ? len - start : EXCERPT;
+  }
+  const bool lead = start > 0;
+  const bool trail = start + count < len;
+  putfmt(stderr, "%4d %s%.*s%s\n", linenum, lead ? "..." : "", count, p0 + start, trail ? "..." : "");
+  if (pos >= 0 && pos < CARET_MAX) {
+    const int blanks = 5 + (lead ? 3 : 0) + (pos - start);
+    putfmt(stderr, "%*s^\n", blanks, "");
+  }
+}
