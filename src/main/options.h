@@ -9,7 +9,6 @@
 
 struct FORMAT;
 
-constexpr int MAXV = 100;          ///< most voices the tables can be sized for (-maxv)
 constexpr int MAXARGS = 100;       ///< words of one interactive command
 constexpr int MAXOPTSTR = 20;      ///< characters kept of -q and -t values
 constexpr int MAXLINE_INTERACTIVE = 500;  ///< size of the interactive command line buffer
