@@ -1,6 +1,12 @@
 #include "output/buffer.h"
 
 #include <cstdarg>
+#include <cstdlib>
+
+#include "format/format.h"
+#include "main/run_state.h"
+#include "output/files.h"
+#include "support/diag.h"
 
 std::array<char, BUFFSZ> buf;
 int nbuf = 0;
@@ -15,17 +21,102 @@ float posy = 0;
 int in_page = 0;
 std::string mbf;
 
+namespace {
+
+/// Top of the text area: where posy stands on an empty page.
+float page_top() { return cfmt.pageheight - cfmt.topmargin; }
+
+void write_chars(FILE* fp, int from, int to) {
+  if (to > from) std::fwrite(buf.data() + from, 1, static_cast<size_t>(to - from), fp);
+}
+
+}  // namespace
+
 void a2b(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   const std::string t = vstrfmt(fmt, ap);
   va_end(ap);
-  (void)t;
+  if (t.size() > static_cast<size_t>(BUFFSZ - nbuf)) {
+    putfmt(stderr, "+++ a2b: buffer full, BUFFSZ=%d\n", BUFFSZ);
+    std::exit(1);
+  }
+  t.copy(buf.data() + nbuf, t.size());
+  nbuf += static_cast<int>(t.size());
 }
 
-void bskip(float) {}
-void buffer_eob(FILE*) {}
-void write_buffer(FILE*) {}
-void check_buffer(FILE*, int) {}
-void clear_buffer() { nbuf = 0; bposy = 0; ln_num = 0; }
-void init_pdims() {}
+void bskip(float h) {
+  if (h * h > 0.0001f) {
+    a2b("0 %.2f T\n", -h);
+    bposy -= h;
+  }
+}
+
+void clear_buffer() {
+  nbuf = 0;
+  bposy = 0;
+  ln_num = 0;
+}
+
+void init_pdims() {
+  if (in_page) return;
+  posx = cfmt.leftmargin;
+  posy = page_top();
+}
+
+void buffer_eob(FILE* fp) {
+  if (ln_num >= BUFFLN) rx("max number off buffer lines exceeded", " -- check BUFFLN");
+  ln_buf[ln_num] = nbuf;
+  ln_pos[ln_num] = bposy;
+  ln_num++;
+
+  if (!use_buffer) {
+    write_buffer(fp);
+    return;
+  }
+  // The held-back start of the tune goes out as a whole once it no longer fits on this page.
+  if (posy + bposy < cfmt.botmargin || cfmt.oneperpage) {
+    if (epsf) return;  // the whole tune stays for its own file
+    if (tunenum != 1) write_pagebreak(fp);
+    write_buffer(fp);
+    use_buffer = 0;
+  }
+}
+
+void write_buffer(FILE* fp) {
+  if (nbuf == 0) return;
+  if (fp == nullptr) {  // no output to write into (material outside any tune in EPSF mode)
+    clear_buffer();
+    return;
+  }
+  // Everything written to the multi-page document lands on a page.
+  if (!epsf && !in_page) init_page(fp);
+
+  writenum++;
+  if (writenum == 1 && findex != nullptr) write_index_entry();
+
+  int l0 = 0;
+  float p0 = 0;
+  for (int i = 0; i < ln_num; i++) {
+    const float h = ln_pos[i] - p0;  // height of the unit, negative
+    // A unit that would cross the bottom margin starts a new page, unless the page is still
+    // empty: a unit taller than a whole page then runs off its bottom instead of leaving a
+    // blank page behind.
+    if (posy + h < cfmt.botmargin && !epsf && posy < page_top() - 0.01f) write_pagebreak(fp);
+    write_chars(fp, l0, ln_buf[i]);
+    posy += h;
+    l0 = ln_buf[i];
+    p0 = ln_pos[i];
+  }
+  write_chars(fp, l0, nbuf);
+  clear_buffer();
+}
+
+void check_buffer(FILE* fp, int nb) {
+  if (nb <= BUFFSZ - nbuf) return;
+  // In EPSF mode the tune's own file is not open yet: the tune must fit into the buffer.
+  if (epsf) return;
+  wng("possibly bad page breaks, ", strfmt("BUFFSZ exceeded at line %d", ln_num).c_str());
+  write_buffer(fp);
+  use_buffer = 0;
+}

@@ -1,7 +1,21 @@
+// Tune headings and text: for now only the start of a tune is written, and the heading makes
+// sure the document and its first page exist; titles, composer, tempo, parts, words, history
+// and text blocks are not yet engraved.
 #include "output/headings.h"
 
-void write_tunetop(FILE*) {}
-void write_heading(FILE*) {}
+#include "format/format.h"
+#include "input/fields.h"
+#include "main/run_state.h"
+#include "output/buffer.h"
+#include "output/files.h"
+
+void write_tunetop(FILE*) {
+  a2b("\n\n%% --- tune %d %s\n", tunenum + 1, info.title.c_str());
+  if (!epsf) bskip(cfmt.topspace);
+}
+
+void write_heading(FILE* fp) { open_first_page(fp); }
+
 void write_inside_title(FILE*) {}
 void write_inside_tempo(FILE*) {}
 void write_parts(FILE*) {}
