@@ -40,6 +40,9 @@ extern KEYSTR default_key;  ///< key of the tune header; every new voice starts 
 extern KEYSTR savekey;      ///< a voice's key as it was before an inline key field
 extern int bagpipe;         ///< set by a bagpipe key ("K:HP", "K:Hp")
 
+/// False for a key text that only names a clef ("bass", "clef=alto-8 middle=c"): such a text
+/// keeps the signature (and its transposition) as it is.
+bool key_sets_signature(std::string_view s);
 /// Parses key text s into ks (init nonzero: reset the record first, as for the header key).
 /// Sets lastks to ks. Returns 1.
 int parseKey(std::string_view s, KEYSTR* ks, int init);

@@ -7,15 +7,15 @@
 #include <string_view>
 
 constexpr int NWPOOL = 4000;   ///< characters of syllable text held per block of music
-constexpr int WORDLEN = 200;   ///< characters kept of one syllable
 
 extern int nwline;                      ///< lyrics line number after the current music line
 extern std::array<char, NWPOOL> wpool;  ///< syllable texts, each ended by a zero
 extern int nwpool;                      ///< characters of wpool in use
 
 /// Attaches the syllables of a lyrics line to the notes of the last music line. Returns 0 when
-/// the line does not start with "w:", else 1.
+/// the line does not start with "w:", else 1. Too few notes or bar lines, a sixteenth lyrics
+/// line and a full word pool are reported where they occur; the rest of that line is dropped.
 int parse_vocals(std::string_view line);
-/// Copies a non-empty syllable into the word pool and returns the copy; nullptr for "".
-/// A full pool stops the program.
+/// Copies a non-empty syllable into the word pool and returns the copy; nullptr for "" and
+/// when the pool has no room for it.
 const char* add_wd(std::string_view str);

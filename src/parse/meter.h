@@ -32,8 +32,8 @@ extern METERSTR default_meter;
 
 /// Parses a meter text ("6/8", "C|", "2+3+2/8", "none") into meter. The default length is
 /// set from the meter only while meter->dlen is 0. A text that cannot be read is reported and
-/// leaves the record unchanged.
-void set_meter(std::string_view str, METERSTR* meter);
+/// leaves the record unchanged. Returns 1 when the text was read, 0 when it was rejected.
+int set_meter(std::string_view str, METERSTR* meter);
 /// Parses a length text "n/d" into meter->dlen.
 void set_dlen(std::string_view str, METERSTR* meter);
 /// Adds a TIMESIG symbol for meter to the current voice.
