@@ -1,0 +1,130 @@
+// Transposition: halftones asked for, shifted signatures, and chord symbols rewritten.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parse/keys.h"
+#include "parse/symbols.h"
+#include "parse/transpose.h"
+#include "support/diag.h"
+
+namespace {
+
+KEYSTR key_of(const char* text) {
+  KEYSTR ks;
+  parseKey(text, &ks, 1);
+  return ks;
+}
+
+KEYSTR prepared(const char* text, int nht) {
+  KEYSTR ks = key_of(text);
+  set_transtab(nht, &ks);
+  return ks;
+}
+
+}  // namespace
+
+TEST(Transpose, HalftonesFromSpec) {
+  struct Case {
+    const char* key;
+    const char* spec;
+    int nht;
+  };
+  const Case cases[] = {
+      {"C", "", 0},     {"C", "^D", 2},   {"C", "_D", -10}, {"C", "D", 2},
+      {"C", "G", -5},   {"C", "F#", 6},   {"C", "^2", 2},   {"C", "_2", -2},
+      {"C", "^", 12},   {"C", "_", -12},  {"C", "^0", 12},  {"C", "5", 5},
+      {"C", "^C", 12},  {"C", "_C", -12}, {"C", "C", 0},    {"G", "A", 2},
+      {"Bb", "C", 2},   {"F#", "G", 1},   {"C", "Bb", -2},  {"D", "_A", -5},
+      {"C", "99999999999", 120},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(get_halftones(key_of(c.key), c.spec), c.nht) << c.key << " " << c.spec;
+}
+
+TEST(Transpose, BadAccidentalInSpecWarns) {
+  testing::internal::CaptureStderr();
+  int nht = get_halftones(key_of("C"), "Dx");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ expecting accidental in transpose spec: Dx\n");
+  EXPECT_EQ(nht, 2);
+}
+
+TEST(Transpose, ShiftKey) {
+  struct Case {
+    int sf_old, nht, sfnew, addt;
+  };
+  const Case cases[] = {
+      {0, 2, 2, 1},   {0, 1, -5, 1},  {0, -2, -2, -1}, {0, 12, 0, 7},
+      {0, -12, 0, -7}, {1, 2, 3, 1},  {-2, 2, 0, 1},   {0, 7, 1, 4},
+      {0, -5, 1, -3}, {7, 1, 2, 1},  {0, 24, 0, 14},  {0, -1000, -4, -583},
+  };
+  for (const Case& c : cases) {
+    int sfnew = 99;
+    int addt = 99;
+    shift_key(c.sf_old, c.nht, &sfnew, &addt);
+    EXPECT_EQ(sfnew, c.sfnew) << c.sf_old << " " << c.nht;
+    EXPECT_EQ(addt, c.addt) << c.sf_old << " " << c.nht;
+  }
+}
+
+TEST(Transpose, PreparedKey) {
+  KEYSTR none = prepared("G", 0);
+  EXPECT_EQ(none.data.sf, 1);
+  EXPECT_EQ(none.data.add_transp, 0);
+  KEYSTR up = prepared("G", 2);  // G major up a tone: A major
+  EXPECT_EQ(up.data.sf, 3);
+  EXPECT_EQ(up.data.add_transp, 1);
+  // Natural B and E of G major become the sharp C and F of A major; the rest keep theirs.
+  const int changes[7] = {0, 1, 0, 0, 1, 0, 0};  // A B C D E F G
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(up.data.add_acc[i], changes[i]) << i;
+  KEYSTR semi = prepared("C", 1);  // C up a halftone: D flat major, five flats
+  EXPECT_EQ(semi.data.sf, -5);
+  EXPECT_EQ(semi.data.add_acc[2], -1);  // C -> Db
+  EXPECT_EQ(semi.data.add_acc[5], -1);  // F -> Gb
+  EXPECT_EQ(semi.data.add_acc[4], 0);   // E -> F
+}
+
+TEST(Transpose, ChordSymbols) {
+  KEYSTR ks = prepared("C", 2);
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"G", "A"},       {"F#", "G#"},     {"Bb", "C"},       {"Am/G", "Bm/A"},
+      {"C7", "D7"},     {"(Em)", "(F#m)"}, {"D G", "E A"},   {"Fine", "Fine"},
+      {"D.C. al fine", "D.C. al fine"},  {"capo 2", "capo 2"}, {"", ""},
+      {"Dm7b5", "Em7b5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transpose_chord(c.in, &ks), c.out) << c.in;
+}
+
+TEST(Transpose, PendingChordSymbolOnlyWhenTransposing) {
+  KEYSTR ks = prepared("C", 2);
+  halftones = 0;
+  ach = "Am/G";
+  ach_transpose(&ks);
+  EXPECT_EQ(ach, "Am/G");
+  halftones = 2;
+  ach_transpose(&ks);
+  EXPECT_EQ(ach, "Bm/A");
+  halftones = 0;
+  ach.clear();
+}
+
+TEST(Transpose, TracesAtHighVerbosity) {
+  int saved = verbose;
+  verbose = 3;
+  KEYSTR ks = key_of("G");
+  testing::internal::CaptureStderr();
+  set_transtab(2, &ks);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Transpose root from G to A (shift by 2 halftones)\n");
+  ks = key_of("C");
+  testing::internal::CaptureStderr();
+  set_transtab(-1, &ks);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Transpose root from C to B (shift by -1 halftone)\n");
+  verbose = saved;
+}
