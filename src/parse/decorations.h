@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "parse/symbols.h"
 
@@ -19,6 +20,9 @@ int parse_deco();
 /// Reads a grace group "{...}" at p; returns the number of grace notes (0 when none or not
 /// closed). At most MAXGR are kept.
 int parse_grace_sequence(std::array<int, MAXGR>& pgr, std::array<int, MAXGR>& agr);
+/// Takes the pending chord symbol, emptying it; a text longer than room is cut, with a report
+/// at the chord symbol when it stands on the line being read.
+std::string take_pending_achord(int room);
 /// Moves the pending annotation (when it has text) into symbol s, prefixed by prefix; the
 /// pending one is emptied. Returns 0 when no record could be allocated.
 int take_pending_annot(SYMBOL* s, const char* prefix);

@@ -1,9 +1,298 @@
 #include "parse/notes.h"
 
-#include "parse/symbols.h"
+#include <algorithm>
+#include <cstring>
 
-int parse_note() { return 0; }
-int parse_basic_note(int*, int*, int*) { return 0; }
-int parse_length() { return 0; }
-void identify_note(SYMBOL*, const char*) {}
-void double_note(int, int, int, const char*) {}
+#include "input/reader.h"
+#include "parse/decorations.h"
+#include "parse/scanner.h"
+#include "parse/symbols.h"
+#include "parse/transpose.h"
+#include "support/diag.h"
+#include "support/printf.h"
+
+namespace {
+
+constexpr long long LEN_LIMIT = 1 << 20;  // lengths are held below this (over 5000 whole notes)
+
+bool isdigit_c(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return c != 0 && std::strchr("CDEFGABcdefgab", c) != nullptr; }
+
+long long clamp_len(long long len) { return std::clamp(len, -LEN_LIMIT, LEN_LIMIT); }
+
+// Copies the decorations read so far for the coming note into its list (at most MAXDC, with a
+// report at q the first time the list is full).
+void copy_decos(SYMBOL& s, const char* q, bool* reported) {
+  const int n = std::min(decos, MAXDC);
+  if (decos > MAXDC && !*reported) {
+    syntax(strfmt("Too many decorations for one note, cut to %d", MAXDC).c_str(), q);
+    *reported = true;
+  }
+  std::copy_n(dtype.begin(), n, s.dc.t.begin());
+  s.dc.n = n;
+}
+
+// Slur starts "(" before a chord note: sl1 = the number of such starts so far in the chord.
+void read_chord_slur_starts(SYMBOL& s, int i, int* nsl1) {
+  while (*p == '(') {
+    (*nsl1)++;
+    if (i < MAXHD) s.sl1[i] = *nsl1;
+    p++;
+  }
+}
+
+// Ties and slur ends after a chord note: "-", ")", and "-" again.
+void read_chord_note_marks(SYMBOL& s, int i, int* nsl2) {
+  const bool kept = i < MAXHD;
+  if (*p == '-') {
+    if (kept) s.ti1[i] = 1;
+    p++;
+  }
+  while (*p == ')') {
+    (*nsl2)++;
+    if (kept) s.sl2[i] = *nsl2;
+    p++;
+  }
+  if (*p == '-') {
+    if (kept) s.ti1[i] = 1;
+    p++;
+  }
+}
+
+// Pitches of the notes that carry a tie into the next chord.
+void rebuild_tinext(const SYMBOL& s) {
+  ntinext = 0;
+  for (int j = 0; j < s.npitch; j++)
+    if (s.ti1[j]) tinext[ntinext++] = s.pits[j];
+}
+
+bool tied_from_previous(int pitch) {
+  return std::find(tinext.begin(), tinext.begin() + ntinext, pitch) != tinext.begin() + ntinext;
+}
+
+// Reads the notes of a single note or a chord into s. Returns false after a bad note.
+bool read_notes(SYMBOL& s, bool chord, const char* q0) {
+  int nsl1 = 0, nsl2 = 0;
+  int i = 0;
+  bool deco_reported = false, cut_reported = false;
+  for (;;) {
+    if (chord) read_chord_slur_starts(s, i, &nsl1);
+    const char* qn = p;
+    parse_deco();
+    copy_decos(s, qn, &deco_reported);
+    int pitch = 0, length = 0, acc = 0;
+    if (!parse_basic_note(&pitch, &length, &acc)) return false;
+    if (i < MAXHD) {
+      s.adj_pit = voice[ivc].key ? voice[ivc].key->data.adj_pit : 0;
+      s.pits[i] = pitch;
+      s.lens[i] = length;
+      s.accs[i] = acc;
+      s.ti1[i] = 0;
+      s.ti2[i] = tied_from_previous(pitch) ? 1 : 0;
+    } else if (!cut_reported) {
+      syntax(strfmt("Too many notes in chord, cut to %d", MAXHD).c_str(), qn);
+      cut_reported = true;
+    }
+    if (chord) read_chord_note_marks(s, i, &nsl2);
+    i++;
+    if (!chord) break;
+    if (*p == '+' || *p == ']') {
+      p++;
+      break;
+    }
+    if (!*p) {
+      // The chord keeps the notes read, so that it is a complete symbol.
+      syntax("Chord not closed", q0);
+      break;
+    }
+  }
+  s.npitch = std::min(i, MAXHD);
+  rebuild_tinext(s);
+  return true;
+}
+
+// Broken rhythm carried from the previous note, then head, dots and flags.
+void finish_note(SYMBOL& s, const char* q) {
+  for (int j = 0; j < s.npitch; j++) {
+    if (s.lens[j] + carryover < 1)
+      syntax("> leads to zero or negative note length", q);
+    else
+      s.lens[j] += carryover;
+  }
+  carryover = 0;
+  s.yadd = 0;
+  identify_note(&s, q);
+}
+
+}  // namespace
+
+int parse_length() {
+  long long len = voice[ivc].meter.dlen;
+  if (len < 1) putfmt(stderr, "!!! parse_len:  got len = %lld\n", len);
+  if (isdigit_c(*p)) {
+    int n = parse_uint();
+    if (n == 0) n = 1;
+    len = clamp_len(len * n);
+  }
+  while (*p == '/') {
+    p++;
+    int d = 2;
+    if (isdigit_c(*p)) d = parse_uint();
+    if (d == 0 || len % d != 0) {
+      syntax("Bad length divisor", p - 1);
+      return static_cast<int>(len);
+    }
+    len /= d;
+  }
+  return static_cast<int>(len);
+}
+
+int parse_basic_note(int* pitch, int* length, int* accidental) {
+  const char* q = p;
+  int acc = 0;
+  if (*p == '=') {
+    acc = A_NT;
+    p++;
+  } else if (*p == '^') {
+    p++;
+    acc = A_SH;
+    if (*p == '^') {
+      acc = A_DSH;
+      p++;
+    }
+  } else if (*p == '_') {
+    p++;
+    acc = A_FT;
+    if (*p == '_') {
+      acc = A_DFT;
+      p++;
+    }
+  }
+  if (acc && !is_letter(*p)) {
+    syntax("Missing note after accidental", q);
+    return 0;
+  }
+  if (!is_letter(*p)) {
+    syntax("Expecting note", p);
+    if (*p) p++;
+    return 0;
+  }
+  int pit = numeric_pitch(*p++);
+  for (; *p == '\'' || *p == ','; p++) {
+    if (*p == '\'') {
+      pit += 7;
+      if (lastks) lastks->shup++;
+    } else {
+      pit -= 7;
+      if (lastks) lastks->shdn++;
+    }
+  }
+  *pitch = pit;
+  *accidental = acc;
+  *length = parse_length();
+  return 1;
+}
+
+void identify_note(SYMBOL* s, const char* q) {
+  if (s->len == 0) s->len = s->lens[0];
+  const int len = s->len;
+  if (nvoice > 0) {
+    const METERSTR& m = voice[ivc].meter;
+    s->fullmes = (m.meter2 > 0 && static_cast<long long>(m.meter1) * WHOLE / m.meter2 == len) ? 1 : 0;
+  }
+  int base = WHOLE;
+  if (len < WHOLE) {
+    if (len < 3) {
+      syntax("Cannot identify head for note", q);
+    } else {
+      base = 3;
+      while (base * 2 <= len) base *= 2;
+    }
+  }
+  s->head = base == WHOLE ? HEAD_WHOLE : base == WHOLE / 2 ? HEAD_OPEN : HEAD_FILLED;
+  switch (base) {
+    case 3: s->flags = 4; break;
+    case 6: s->flags = 3; break;
+    case 12: s->flags = 2; break;
+    case 24: s->flags = 1; break;
+    default: s->flags = 0; break;
+  }
+  const long long l = len, b = base;
+  if (l == b)
+    s->dots = 0;
+  else if (2 * l == 3 * b)
+    s->dots = 1;
+  else if (4 * l == 7 * b)
+    s->dots = 2;
+  else if (8 * l == 15 * b)
+    s->dots = 3;
+  else {
+    syntax("Cannot handle note length for note", q);
+    s->dots = 0;
+  }
+}
+
+void double_note(int i, int num, int sign, const char* q) {
+  SYMBOL& s = symv[ivc][i];
+  if (s.type != NOTE && s.type != REST) bug("sym is not NOTE or REST in double_note", 1);
+  int d = s.lens[0];
+  int shift = 0;
+  for (int k = 0; k < num && d != 0; k++) {
+    d /= 2;
+    s.len += sign * d;
+    for (int j = 0; j < std::max(1, s.npitch); j++) s.lens[j] += sign * d;
+    shift -= sign * d;
+  }
+  identify_note(&s, q);
+  carryover = static_cast<int>(clamp_len(static_cast<long long>(carryover) + shift));
+}
+
+int parse_note() {
+  std::array<int, MAXGR> pgr{}, agr{};
+  const int ngr = parse_grace_sequence(pgr, agr);
+  parse_annot();
+  parse_achord();
+  parse_deco();
+  parse_annot();
+  parse_achord();
+  while (*p == ' ' || *p == '\t') p++;
+
+  const char* q0 = p;
+  const bool chord = (*p == '+' || *p == '[');
+  if (chord) p++;
+  const char c = *p;
+  int type = 0;
+  if (isnote(c) || (chord && (c == '(' || c == ')')))
+    type = NOTE;
+  else if (c == 'z' || c == 'Z' || c == 'x' || c == 'X' || c == 'y' || c == 'Y')
+    type = REST;
+  if (!type) return 0;
+
+  const int k = add_sym(type);
+  SYMBOL& s = symv[ivc][k];
+  bool deco_reported = false;
+  copy_decos(s, q0, &deco_reported);
+  s.gr.n = ngr;
+  s.gr.p = pgr;
+  s.gr.a = agr;
+  if (!ach.empty()) {
+    ach_transpose(voice[ivc].key);
+    s.ach = take_pending_achord(ACHLEN);
+  }
+  if (!take_pending_annot(&s, "") && vb > 0)
+    putfmt(stderr, "parse_note: no memory for the annotation of a note\n");
+
+  if (type == REST) {
+    p++;
+    s.lens[0] = parse_length();
+    s.npitch = 1;
+    s.invis = (c == 'x' || c == 'X' || c == 'y' || c == 'Y') ? 1 : 0;
+  } else if (!read_notes(s, chord, q0)) {
+    // The bad note was reported: what is left of it is not reported again on this line.
+    voice[ivc].nsym--;
+    unexpsym = linenum;
+    return 0;
+  }
+  finish_note(s, q0);
+  return type;
+}

@@ -5,7 +5,8 @@
 
 #include "input/reader.h"
 #include "main/run_state.h"
-#include "parse/scanner.h"
+#include "support/memory.h"
+#include "support/text.h"
 #include "support/diag.h"
 #include "support/printf.h"
 
@@ -71,17 +72,6 @@ constexpr std::array<ClefName, 14> clefname = {{{"TREBLE", 0},
 
 }  // namespace
 
-void reset_parse_state() {
-  word = 0;
-  last_note = last_real_note = -1;
-  carryover = 0;
-  pplet = qplet = rplet = 0;
-  ntinext = 0;
-  decos = 0;
-  ach.clear();
-  sync_voice_state();
-}
-
 int add_sym(int type) {
   VCESPEC& v = voice[ivc];
   const int k = v.nsym;
@@ -95,7 +85,11 @@ int add_sym(int type) {
 }
 
 void zeroSym(SYMBOL* s, const char* label) {
-  (void)label;
+  if (s->ksig) Free(s->ksig, label);
+  if (s->ann) {
+    if (s->ann->t) Free(s->ann->t, label);
+    Free(s->ann, label);
+  }
   *s = SYMBOL{};
   s->ylo = s->yhi = 12.0f;
   s->p = -1;
