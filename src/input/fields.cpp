@@ -5,8 +5,11 @@
 #include "input/reader.h"
 #include "input/select.h"
 #include "input/tunes.h"
+#include "parse/lyrics.h"
+#include "parse/symbols.h"
 #include "support/diag.h"
 #include "support/printf.h"
+#include "support/strings.h"
 
 ISTRUCT info;
 ISTRUCT default_info;
@@ -18,10 +21,9 @@ namespace {
 
 // The value of a field without its leading and trailing blanks and newlines, cut to n characters.
 std::string stripped(std::string_view v, size_t n = FIELDLEN) {
-  const size_t a = v.find_first_not_of(" \n");
-  if (a == std::string_view::npos) return "";
-  const size_t b = v.find_last_not_of(" \n");
-  return std::string(v.substr(a, std::min(b + 1 - a, n)));
+  std::string s = strip(v);
+  if (s.size() > n) s.resize(n);
+  return s;
 }
 
 // Stores a book or composer line, or warns when the table is full.
@@ -113,4 +115,15 @@ void get_default_info() {
   info.xref = std::move(xref);
 }
 
-void init_parse_params() {}
+void init_parse_params() {
+  reset_parse_state();
+  nwline = 0;
+  nwpool = 0;
+  if (!voice.empty()) voice[0].end_slur = 0;
+  for (int v = 0; v < nvoice && v < static_cast<int>(voice.size()); v++) {
+    voice[v].nsym = 0;
+    voice[v].insert_btype = 0;
+    voice[v].end_slur = 0;
+  }
+  ivc = 0;
+}

@@ -1,12 +1,14 @@
 #include "input/reader.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "input/fields.h"
 #include "main/run_state.h"
+#include "parse/lyrics.h"
+#include "parse/scanner.h"
+#include "parse/symbols.h"
+#include "parse/voices.h"
 #include "support/diag.h"
 #include "support/printf.h"
+#include "support/strings.h"
 
 std::array<std::string, NTEXT> text;
 std::array<int, NTEXT> text_type{};
@@ -15,13 +17,11 @@ int linenum = 0;
 
 namespace {
 
-bool is_blank_line(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 // History text: the lines after an H: field up to a blank line or the next header field.
 int read_history(FILE* fp, std::string& line) {
   for (;;) {
     if (!get_line(fp, line)) return E_O_F;
-    if (is_blank_line(line)) return BLANK;
+    if (isblankstr(line)) return BLANK;
     if (is_info_field(line)) {
       const int type = info_field(line);
       if (type != HISTORY) return type;  // a further H: line goes on collecting
@@ -47,11 +47,7 @@ void print_linetype(int type) {
 int get_line(FILE* fp, std::string& line) {
   line.clear();
   if (std::feof(fp)) return 0;
-  char buf[LINEBUF];
-  if (std::fgets(buf, LINEBUF, fp)) {
-    line = buf;
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-  }
+  getline(line, LINEBUF, fp);
   linenum++;
   if (line.size() > static_cast<size_t>(MAXLINE)) {
     if (verbose <= 2) putfmt(stderr, "\n");
@@ -66,7 +62,7 @@ int get_line(FILE* fp, std::string& line) {
 
 int read_line(FILE* fp, int do_music, std::string& line) {
   if (!get_line(fp, line)) return E_O_F;
-  if (is_blank_line(line)) return BLANK;
+  if (isblankstr(line)) return BLANK;
   if (is_pseudocomment(line)) return PSCOMMENT;
   if (is_comment(line)) return COMMENT;
   decomment_line(line);
@@ -74,7 +70,9 @@ int read_line(FILE* fp, int do_music, std::string& line) {
   if (type == HISTORY) return read_history(fp, line);
   if (type != 0) return type;
   if (!do_music) return COMMENT;
-  return TO_BE_CONTINUED;
+  if (parse_vocals(line)) return VOCALS;
+  if (nvoice == 0) ivc = switch_voice("1");
+  return parse_music_line(line);
 }
 
 void decomment_line(std::string& line) {

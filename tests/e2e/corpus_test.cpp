@@ -1,0 +1,99 @@
+// Real tune books that nobody here wrote: every file is typeset and listed without a crash, a
+// sanitizer report or an internal error, and the listing shows every tune.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+
+namespace {
+
+// What the listing must show of one tune: its number, key and first title.
+struct Expected {
+  std::string prefix;  ///< "  <number> <key>" as the listing pads them
+  std::string title;
+};
+
+std::string strip(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
+}
+
+// Reads the tunes of an ABC file the simple way: X:, first T:, K: ending the header.
+std::vector<Expected> tunes_of(const std::string& text) {
+  std::vector<Expected> tunes;
+  std::istringstream in(text);
+  std::string line, xref, title;
+  bool header = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("%", 0) == 0) continue;
+    line = line.substr(0, line.find('%'));
+    if (strip(line).empty()) {
+      header = false;
+      continue;
+    }
+    if (line.rfind("X:", 0) == 0) {
+      xref = strip(line.substr(2));
+      title.clear();
+      header = true;
+    } else if (header && line.rfind("T:", 0) == 0 && title.empty()) {
+      title = strip(line.substr(2));
+    } else if (header && line.rfind("K:", 0) == 0) {
+      char buf[400];
+      std::snprintf(buf, sizeof buf, "  %-4d %-5s", std::stoi(xref), strip(line.substr(2)).c_str());
+      tunes.push_back({buf, title});
+      header = false;
+    }
+  }
+  return tunes;
+}
+
+void expect_clean(const RunResult& r, const std::string& what) {
+  EXPECT_EQ(r.status, 0) << what << "\n" << r.err.substr(0, 2000);
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+  EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << what << "\n" << r.err;
+  EXPECT_EQ(r.err.find("This cannot happen!"), std::string::npos) << what << "\n" << r.err;
+}
+
+}  // namespace
+
+TEST(InputCorpus, EveryFileIsTypeset) {
+  const std::vector<std::string> files = corpus_files("nmd");
+  ASSERT_FALSE(files.empty());
+  for (const std::string& f : files) {
+    ScratchDir dir;
+    const RunResult r = run_notaset({"+o", dir.file("out.ps"), f}, "", {}, dir.path());
+    expect_clean(r, f);
+    if (file_exists(dir.file("out.ps"))) {
+      const GsResult gs = gs_check(dir.file("out.ps"));
+      EXPECT_TRUE(gs.ok) << f << "\n" << gs.log.substr(0, 2000);
+    }
+  }
+}
+
+TEST(InputCorpus, EveryTuneIsListed) {
+  for (const std::string& f : corpus_files("nmd")) {
+    const RunResult r = run_notaset({"-L", f});
+    expect_clean(r, f);
+    const std::vector<Expected> tunes = tunes_of(read_file(f));
+    ASSERT_FALSE(tunes.empty()) << f;
+    std::istringstream in(r.err);
+    std::string line;
+    size_t k = 0;
+    while (std::getline(in, line) && k < tunes.size()) {
+      if (line.rfind(tunes[k].prefix, 0) != 0) continue;
+      // a title "Kesh, The" is listed as "The Kesh": look for the part before the comma
+      const std::string& t = tunes[k].title;
+      EXPECT_NE(line.find(t.substr(0, t.find(','))), std::string::npos) << f << ": " << line;
+      k++;
+    }
+    EXPECT_EQ(k, tunes.size()) << f << ": tune " << (k < tunes.size() ? tunes[k].prefix : "");
+    const std::string total = std::to_string(tunes.size());
+    EXPECT_NE(r.err.find("titles of " + total + "\n"), std::string::npos) << f << "\n" << r.err;
+  }
+}

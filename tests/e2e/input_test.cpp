@@ -1,0 +1,145 @@
+// End-to-end checks of reading input: tune structure warnings, overlong lines, the end line,
+// reference numbers, tune selection in the listing, and EPS files per tune.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
+
+// The %%BoundingBox of an EPS file: llx lly urx ury.
+std::vector<double> declared_bbox(const std::string& eps) {
+  std::istringstream in(read_file(eps));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("%%BoundingBox:", 0) != 0) continue;
+    std::istringstream nums(line.substr(14));
+    std::vector<double> b(4, 0.0);
+    nums >> b[0] >> b[1] >> b[2] >> b[3];
+    return b;
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(InputE2E, TuneStructureWarnings) {
+  struct Case { const char* file; const char* err; };
+  const Case cases[] = {
+      {"input_unclosed_header.abc", "\n+++ Header not closed in tune 2\n"},
+      {"input_last_tune_not_closed.abc", "\n+++ Last tune not closed properly\n"},
+      {"input_long_line.abc", "\n+++ Line 3 too long, truncate from 350 to 301 chars\n"},
+      {"input_voice_in_header.abc", "+++ Voice field not allowed in header: V:1\n"},
+      {"input_too_many_books.abc", "+++ Too many B: book lines\n"},
+      {"input_end_line.abc", ""},
+      {"input_bad_xref.abc",
+       "Unknown header line \"Y:not a field letter\"\n"
+       "+++ xref string has invalid symbols: abc\n"
+       "+++ xref string is empty\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const RunResult r = run_notaset({fixture(c.file)}, "", {}, dir.path());
+    EXPECT_EQ(r.status, 0) << c.file;
+    EXPECT_EQ(r.err, c.err) << c.file;
+    ASSERT_FALSE(r.out.empty()) << c.file;
+    write_file(dir.file("out.ps"), r.out);
+    const GsResult gs = gs_check(dir.file("out.ps"));
+    EXPECT_TRUE(gs.ok) << c.file << "\n" << gs.log;
+  }
+}
+
+TEST(InputE2E, ListingShowsNumberKeyMeterAndTitles) {
+  struct Case { std::vector<std::string> args; const char* err; };
+  const std::string f = fixture("input_listing.abc");
+  const Case cases[] = {
+      {{"-L", f},
+       "  1    G     6/8   The Kesh - Kesh Jig\n"
+       "  2    Edor  C|    Drowsy Maggie\n"
+       "  3    D     6/8   The Reel of Mullinavat\n"
+       "  4    D     6/8   Rakish Paddy\n"
+       "Selected 4 titles of 4\n"},
+      {{"-L", f, "+e", "Reel"}, "  3    D     6/8   The Reel of Mullinavat\nSelected 1 title of 4\n"},
+      {{"-L", f, "2-3"},
+       "  2    Edor  C|    Drowsy Maggie\n"
+       "  3    D     6/8   The Reel of Mullinavat\n"
+       "Selected 2 titles of 4\n"},
+      {{"-L", f, "-R", "reel"},
+       "  2    Edor  C|    reel      Drowsy Maggie\n"
+       "  3    D     6/8   reel      The Reel of Mullinavat\n"
+       "Selected 2 titles of 4\n"},
+      {{"-L", f, "-C", "Trad*"},
+       "  1    G     6/8   Trad.            The Kesh - Kesh Jig\n"
+       "  4    D     6/8   Trad.            Rakish Paddy\n"
+       "Selected 2 titles of 4\n"},
+      {{"-L", fixture("input_end_line.abc")},
+       "  1    C     4/4   Before the end\nSelected 1 title of 1\n"},
+      {{"-L", fixture("input_bad_xref.abc"), "99999999999"},
+       "Unknown header line \"Y:not a field letter\"\n"
+       "+++ xref string has invalid symbols: abc\n"
+       "  2147483647 C     4/4   Huge number\n"
+       "+++ xref string is empty\n"
+       "Selected 1 title of 3\n"},
+      {{"-L", fixture("input_unclosed_header.abc")},
+       "  1    G     4/4   First\n"
+       "+++ Header not closed in tune 2\n"
+       "  3    D     4/4   Third\n"
+       "Selected 2 titles of 2\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_notaset(c.args);
+    EXPECT_EQ(r.status, 0) << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args.back();
+    EXPECT_EQ(r.out, "") << c.args.back();
+  }
+}
+
+TEST(InputE2E, SelectedTunesOnlyAreTypeset) {
+  ScratchDir dir;
+  const RunResult r = run_notaset({fixture("input_three_tunes.abc"), "1", "3"}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Tune one"), std::string::npos);
+  EXPECT_EQ(r.out.find("Tune two"), std::string::npos);
+  EXPECT_NE(r.out.find("Tune three"), std::string::npos);
+  write_file(dir.file("out.ps"), r.out);
+  const GsResult gs = gs_check(dir.file("out.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+}
+
+TEST(InputE2E, OneEpsFilePerTune) {
+  struct Case { std::string out; std::vector<std::string> names; };
+  const Case cases[] = {
+      {"out", {"out001.eps", "out002.eps", "out003.eps"}},
+      {"=", {"Tune_one.eps", "Tune_two.eps", "Tune_three.eps"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const RunResult r = run_notaset({"+E", c.out, fixture("input_three_tunes.abc")}, "", {}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const char* titles[] = {"Tune one", "Tune two", "Tune three"};
+    for (int k = 0; k < 3; k++) {
+      const std::string path = dir.file(c.names[k]);
+      ASSERT_TRUE(file_exists(path)) << c.names[k] << "\n" << r.err;
+      EXPECT_NE(r.err.find("[" + c.names[k] + "] " + titles[k]), std::string::npos) << r.err;
+      const GsResult gs = gs_check(path);
+      EXPECT_TRUE(gs.ok) << c.names[k] << "\n" << gs.log;
+      const std::vector<double> box = declared_bbox(path);
+      ASSERT_EQ(box.size(), 4u) << c.names[k];
+      for (const std::vector<double>& m : gs_bbox(path)) {
+        if (m[2] <= m[0] || m[3] <= m[1]) continue;  // nothing drawn
+        EXPECT_GE(m[0] + 1, box[0]) << c.names[k];
+        EXPECT_GE(m[1] + 1, box[1]) << c.names[k];
+        EXPECT_LE(m[2] - 1, box[2]) << c.names[k];
+        EXPECT_LE(m[3] - 1, box[3]) << c.names[k];
+      }
+    }
+  }
+}
