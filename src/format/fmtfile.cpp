@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr float CM = 28.35f;    // points per centimetre
-constexpr float INCH = 72.0f;   // points per inch
-constexpr double MAXFMTVAL = 1e5;  // lengths, factors and tempi beyond this are held at it
-constexpr float MINPLAYTEMPO = 6;  // slowest playback tempo, beats per minute
-constexpr size_t MAXKEYWORD = 80;  // characters kept of a keyword
-constexpr size_t MAXLOGWORD = 30;  // characters kept of a logical value
-constexpr size_t MAXUNIT = 80;     // characters kept of a unit
+constexpr float CM = 28.35f;         // points per centimetre
+constexpr float INCH = 72.0f;        // points per inch
+constexpr double MAXFMTVAL = 1e5;    // lengths, factors and tempi beyond this are held at it
+constexpr float MINPLAYTEMPO = 6;    // slowest playback tempo, beats per minute
+constexpr size_t MAXKEYWORD = 80;    // characters kept of a keyword
+constexpr size_t MAXLOGWORD = 30;    // characters kept of a logical value
+constexpr size_t MAXUNIT = 80;       // characters kept of a unit
 constexpr size_t MAXFONTWORD = 100;  // characters kept of each word of a font specification
 constexpr size_t MAXFMTPATH = 200;   // characters kept of a directory and file name joined
 constexpr int MAXFMTLINE = 4001;     // line buffer of a format file: 4000 characters
@@ -69,10 +69,16 @@ struct Keyword {
   FONTSPEC FORMAT::*font = nullptr;
 };
 
-constexpr Keyword len(const char* w, float FORMAT::*f) { return {w, Kind::LENGTH, f, nullptr, nullptr}; }
-constexpr Keyword flt(const char* w, float FORMAT::*f) { return {w, Kind::FLOAT, f, nullptr, nullptr}; }
+constexpr Keyword len(const char* w, float FORMAT::*f) {
+  return {w, Kind::LENGTH, f, nullptr, nullptr};
+}
+constexpr Keyword flt(const char* w, float FORMAT::*f) {
+  return {w, Kind::FLOAT, f, nullptr, nullptr};
+}
 constexpr Keyword num(const char* w, int FORMAT::*i) { return {w, Kind::INT, nullptr, i, nullptr}; }
-constexpr Keyword lgc(const char* w, int FORMAT::*i) { return {w, Kind::LOGICAL, nullptr, i, nullptr}; }
+constexpr Keyword lgc(const char* w, int FORMAT::*i) {
+  return {w, Kind::LOGICAL, nullptr, i, nullptr};
+}
 constexpr Keyword fnt(const char* w, FONTSPEC FORMAT::*font) {
   return {w, Kind::FONT, nullptr, nullptr, font};
 }
@@ -80,32 +86,31 @@ constexpr Keyword fnt(const char* w, FONTSPEC FORMAT::*font) {
 // The keywords that set one field each; "strictness", "scale", "playtempo", "auquality", "font"
 // and "end" are handled on their own.
 const Keyword keywords[] = {
-    len("pageheight", &FORMAT::pageheight),     len("staffwidth", &FORMAT::staffwidth),
-    len("topmargin", &FORMAT::topmargin),       len("botmargin", &FORMAT::botmargin),
-    len("leftmargin", &FORMAT::leftmargin),     len("topspace", &FORMAT::topspace),
-    len("wordsspace", &FORMAT::wordsspace),     len("titlespace", &FORMAT::titlespace),
+    len("pageheight", &FORMAT::pageheight),       len("staffwidth", &FORMAT::staffwidth),
+    len("topmargin", &FORMAT::topmargin),         len("botmargin", &FORMAT::botmargin),
+    len("leftmargin", &FORMAT::leftmargin),       len("topspace", &FORMAT::topspace),
+    len("wordsspace", &FORMAT::wordsspace),       len("titlespace", &FORMAT::titlespace),
     len("subtitlespace", &FORMAT::subtitlespace), len("composerspace", &FORMAT::composerspace),
-    len("musicspace", &FORMAT::musicspace),     len("partsspace", &FORMAT::partsspace),
-    len("staffsep", &FORMAT::staffsep),         len("sysstaffsep", &FORMAT::sysstaffsep),
-    len("systemsep", &FORMAT::systemsep),       len("vocalspace", &FORMAT::vocalspace),
-    len("textspace", &FORMAT::textspace),       len("indent", &FORMAT::indent),
-    flt("maxshrink", &FORMAT::maxshrink),       flt("lineskipfac", &FORMAT::lineskipfac),
-    flt("parskipfac", &FORMAT::parskipfac),     flt("strictness1", &FORMAT::strict1),
-    flt("strictness2", &FORMAT::strict2),
-    num("barsperstaff", &FORMAT::barsperstaff), num("barnumbers", &FORMAT::barnums),
-    lgc("titleleft", &FORMAT::titleleft),       lgc("titlecaps", &FORMAT::titlecaps),
-    lgc("landscape", &FORMAT::landscape),       lgc("slurgraces", &FORMAT::slurgraces),
-    lgc("stretchstaff", &FORMAT::stretchstaff), lgc("stretchlast", &FORMAT::stretchlast),
-    lgc("continueall", &FORMAT::continueall),   lgc("breakall", &FORMAT::breakall),
-    lgc("writehistory", &FORMAT::writehistory), lgc("withxrefs", &FORMAT::withxrefs),
-    lgc("oneperpage", &FORMAT::oneperpage),
-    fnt("achordfont", &FORMAT::achordfont),     fnt("gchordfont", &FORMAT::achordfont),
-    fnt("annotfont", &FORMAT::annotfont),       fnt("barlabelfont", &FORMAT::barlabelfont),
-    fnt("barnumberfont", &FORMAT::barnumfont),  fnt("composerfont", &FORMAT::composerfont),
-    fnt("indexfont", &FORMAT::indexfont),       fnt("partsfont", &FORMAT::partsfont),
-    fnt("subtitlefont", &FORMAT::subtitlefont), fnt("tempofont", &FORMAT::tempofont),
-    fnt("textfont", &FORMAT::textfont),         fnt("titlefont", &FORMAT::titlefont),
-    fnt("vocalfont", &FORMAT::vocalfont),       fnt("voicefont", &FORMAT::voicefont),
+    len("musicspace", &FORMAT::musicspace),       len("partsspace", &FORMAT::partsspace),
+    len("staffsep", &FORMAT::staffsep),           len("sysstaffsep", &FORMAT::sysstaffsep),
+    len("systemsep", &FORMAT::systemsep),         len("vocalspace", &FORMAT::vocalspace),
+    len("textspace", &FORMAT::textspace),         len("indent", &FORMAT::indent),
+    flt("maxshrink", &FORMAT::maxshrink),         flt("lineskipfac", &FORMAT::lineskipfac),
+    flt("parskipfac", &FORMAT::parskipfac),       flt("strictness1", &FORMAT::strict1),
+    flt("strictness2", &FORMAT::strict2),         num("barsperstaff", &FORMAT::barsperstaff),
+    num("barnumbers", &FORMAT::barnums),          lgc("titleleft", &FORMAT::titleleft),
+    lgc("titlecaps", &FORMAT::titlecaps),         lgc("landscape", &FORMAT::landscape),
+    lgc("slurgraces", &FORMAT::slurgraces),       lgc("stretchstaff", &FORMAT::stretchstaff),
+    lgc("stretchlast", &FORMAT::stretchlast),     lgc("continueall", &FORMAT::continueall),
+    lgc("breakall", &FORMAT::breakall),           lgc("writehistory", &FORMAT::writehistory),
+    lgc("withxrefs", &FORMAT::withxrefs),         lgc("oneperpage", &FORMAT::oneperpage),
+    fnt("achordfont", &FORMAT::achordfont),       fnt("gchordfont", &FORMAT::achordfont),
+    fnt("annotfont", &FORMAT::annotfont),         fnt("barlabelfont", &FORMAT::barlabelfont),
+    fnt("barnumberfont", &FORMAT::barnumfont),    fnt("composerfont", &FORMAT::composerfont),
+    fnt("indexfont", &FORMAT::indexfont),         fnt("partsfont", &FORMAT::partsfont),
+    fnt("subtitlefont", &FORMAT::subtitlefont),   fnt("tempofont", &FORMAT::tempofont),
+    fnt("textfont", &FORMAT::textfont),           fnt("titlefont", &FORMAT::titlefont),
+    fnt("vocalfont", &FORMAT::vocalfont),         fnt("voicefont", &FORMAT::voicefont),
     fnt("wordsfont", &FORMAT::wordsfont),
 };
 
@@ -117,11 +122,21 @@ const Keyword* find_keyword(const std::string& w) {
 
 void apply_keyword(const Keyword& k, const char* l, int nch, FORMAT& f) {
   switch (k.kind) {
-    case Kind::LENGTH: g_unum(l, l + nch, f.*k.f); break;
-    case Kind::FLOAT: g_fltv(l, nch, f.*k.f); break;
-    case Kind::INT: g_intv(l, nch, f.*k.i); break;
-    case Kind::LOGICAL: g_logv(l, l + nch, f.*k.i); break;
-    case Kind::FONT: g_fspc(l, nch, f.*k.font); break;
+    case Kind::LENGTH:
+      g_unum(l, l + nch, f.*k.f);
+      break;
+    case Kind::FLOAT:
+      g_fltv(l, nch, f.*k.f);
+      break;
+    case Kind::INT:
+      g_intv(l, nch, f.*k.i);
+      break;
+    case Kind::LOGICAL:
+      g_logv(l, l + nch, f.*k.i);
+      break;
+    case Kind::FONT:
+      g_fspc(l, nch, f.*k.font);
+      break;
   }
 }
 

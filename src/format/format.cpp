@@ -40,10 +40,9 @@ int add_font(const FONTSPEC& f) {
 }
 
 void make_font_list(const FORMAT& fmt) {
-  for (const FONTSPEC* f :
-       {&fmt.achordfont, &fmt.annotfont, &fmt.barlabelfont, &fmt.barnumfont, &fmt.composerfont,
-        &fmt.partsfont, &fmt.subtitlefont, &fmt.textfont, &fmt.titlefont, &fmt.vocalfont,
-        &fmt.voicefont, &fmt.wordsfont})
+  for (const FONTSPEC* f : {&fmt.achordfont, &fmt.annotfont, &fmt.barlabelfont, &fmt.barnumfont,
+                            &fmt.composerfont, &fmt.partsfont, &fmt.subtitlefont, &fmt.textfont,
+                            &fmt.titlefont, &fmt.vocalfont, &fmt.voicefont, &fmt.wordsfont})
     add_font(*f);
 }
 

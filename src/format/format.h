@@ -20,60 +20,60 @@ struct FONTSPEC {
 
 /// A whole page format.
 struct FORMAT {
-  std::string auquality;  ///< timbre selection for audio, at most MAXAUQUALITY characters
-  int barnums = 0;        ///< -1 no bar numbers, 0 first bar of each staff line, n every n-th bar
-  int barsperstaff = 0;   ///< line break after this many bars; 0 off
-  float botmargin = 0;    ///< bottom page margin
-  int breakall = 0;       ///< every input music line ends a staff line
+  std::string auquality;    ///< timbre selection for audio, at most MAXAUQUALITY characters
+  int barnums = 0;          ///< -1 no bar numbers, 0 first bar of each staff line, n every n-th bar
+  int barsperstaff = 0;     ///< line break after this many bars; 0 off
+  float botmargin = 0;      ///< bottom page margin
+  int breakall = 0;         ///< every input music line ends a staff line
   float composerspace = 0;  ///< space above the composer lines
-  int continueall = 0;    ///< input line ends do not end staff lines
-  float indent = 0;       ///< indentation of the first staff line of a tune
-  int landscape = 0;      ///< landscape orientation
-  float leftmargin = 0;   ///< left page margin
-  float lineskipfac = 0;  ///< line spacing of text, times the font size
-  float maxshrink = 0;    ///< how far a staff line may be compressed (0..1)
-  float musicspace = 0;   ///< space between heading and first staff
-  std::string name;       ///< style or style file the record came from, at most MAXFMTNAME
-  int oneperpage = 0;     ///< every tune on a new page
-  float pageheight = 0;   ///< page height
-  float parskipfac = 0;   ///< paragraph spacing of text, times the font size
-  float partsspace = 0;   ///< space around the parts line
-  float playtempo = 0;    ///< audio tempo, beats per minute
-  float scale = 0;        ///< scale factor of the music (always above 0)
-  int slurgraces = 0;     ///< slur from grace notes to their main note
-  float staffsep = 0;     ///< staff separation with one voice
-  float staffwidth = 0;   ///< width of a staff line
-  int stretchlast = 0;    ///< stretch an underfull last staff line
-  int stretchstaff = 0;   ///< stretch staff lines to the full width
-  float strict1 = 0;      ///< spacing strictness with one voice (0..1)
-  float strict2 = 0;      ///< spacing strictness with several voices (0..1)
+  int continueall = 0;      ///< input line ends do not end staff lines
+  float indent = 0;         ///< indentation of the first staff line of a tune
+  int landscape = 0;        ///< landscape orientation
+  float leftmargin = 0;     ///< left page margin
+  float lineskipfac = 0;    ///< line spacing of text, times the font size
+  float maxshrink = 0;      ///< how far a staff line may be compressed (0..1)
+  float musicspace = 0;     ///< space between heading and first staff
+  std::string name;         ///< style or style file the record came from, at most MAXFMTNAME
+  int oneperpage = 0;       ///< every tune on a new page
+  float pageheight = 0;     ///< page height
+  float parskipfac = 0;     ///< paragraph spacing of text, times the font size
+  float partsspace = 0;     ///< space around the parts line
+  float playtempo = 0;      ///< audio tempo, beats per minute
+  float scale = 0;          ///< scale factor of the music (always above 0)
+  int slurgraces = 0;       ///< slur from grace notes to their main note
+  float staffsep = 0;       ///< staff separation with one voice
+  float staffwidth = 0;     ///< width of a staff line
+  int stretchlast = 0;      ///< stretch an underfull last staff line
+  int stretchstaff = 0;     ///< stretch staff lines to the full width
+  float strict1 = 0;        ///< spacing strictness with one voice (0..1)
+  float strict2 = 0;        ///< spacing strictness with several voices (0..1)
   float subtitlespace = 0;  ///< space above a subtitle
-  float sysstaffsep = 0;  ///< separation of the staves within a system
-  float systemsep = 0;    ///< separation before a system of several voices
-  float textspace = 0;    ///< space above the history text
-  int titlecaps = 0;      ///< titles in capitals
-  int titleleft = 0;      ///< titles flush left
-  float titlespace = 0;   ///< space above the title
-  float topmargin = 0;    ///< top page margin
-  float topspace = 0;     ///< space above the first tune on a page
-  float vocalspace = 0;   ///< space for a line of lyrics
-  int withxrefs = 0;      ///< reference number with the title
-  float wordsspace = 0;   ///< space above the words after a tune
-  int writehistory = 0;   ///< print history and notes after a tune
-  FONTSPEC achordfont;    ///< chord symbols
-  FONTSPEC annotfont;     ///< annotations
-  FONTSPEC barlabelfont;  ///< bar labels
-  FONTSPEC barnumfont;    ///< bar numbers
-  FONTSPEC composerfont;  ///< composer and origin lines
-  FONTSPEC indexfont;     ///< index file entries
-  FONTSPEC partsfont;     ///< parts line
-  FONTSPEC subtitlefont;  ///< subtitles
-  FONTSPEC tempofont;     ///< tempo line
-  FONTSPEC textfont;      ///< text blocks and history
-  FONTSPEC titlefont;     ///< title
-  FONTSPEC vocalfont;     ///< lyrics
-  FONTSPEC voicefont;     ///< voice labels
-  FONTSPEC wordsfont;     ///< words after a tune
+  float sysstaffsep = 0;    ///< separation of the staves within a system
+  float systemsep = 0;      ///< separation before a system of several voices
+  float textspace = 0;      ///< space above the history text
+  int titlecaps = 0;        ///< titles in capitals
+  int titleleft = 0;        ///< titles flush left
+  float titlespace = 0;     ///< space above the title
+  float topmargin = 0;      ///< top page margin
+  float topspace = 0;       ///< space above the first tune on a page
+  float vocalspace = 0;     ///< space for a line of lyrics
+  int withxrefs = 0;        ///< reference number with the title
+  float wordsspace = 0;     ///< space above the words after a tune
+  int writehistory = 0;     ///< print history and notes after a tune
+  FONTSPEC achordfont;      ///< chord symbols
+  FONTSPEC annotfont;       ///< annotations
+  FONTSPEC barlabelfont;    ///< bar labels
+  FONTSPEC barnumfont;      ///< bar numbers
+  FONTSPEC composerfont;    ///< composer and origin lines
+  FONTSPEC indexfont;       ///< index file entries
+  FONTSPEC partsfont;       ///< parts line
+  FONTSPEC subtitlefont;    ///< subtitles
+  FONTSPEC tempofont;       ///< tempo line
+  FONTSPEC textfont;        ///< text blocks and history
+  FONTSPEC titlefont;       ///< title
+  FONTSPEC vocalfont;       ///< lyrics
+  FONTSPEC voicefont;       ///< voice labels
+  FONTSPEC wordsfont;       ///< words after a tune
 };
 
 extern FORMAT sfmt;  ///< as set up at start-up; never changes afterwards

@@ -20,8 +20,8 @@ unsigned addr_hex(const void* p) {
 
 namespace {
 
-constexpr int SLACK = 64;          // bytes left free before and after the caller's block
-constexpr int CHUNK_STEP = 100;    // entries added each time the table grows
+constexpr int SLACK = 64;        // bytes left free before and after the caller's block
+constexpr int CHUNK_STEP = 100;  // entries added each time the table grows
 
 // Makes room for one more entry; false when the table could not grow (it is then dropped).
 bool grow_table() {
@@ -121,7 +121,8 @@ void Free(void* p, const char* d) {
   }
   _chunk_& c = chunk[static_cast<size_t>(i)];
   if (c.u != MEM_INUSE) {
-    if (vb > 0) trace("%s: ### Attempt to free block %08X that is not INUSE ###\n", "Free", addr_hex(p));
+    if (vb > 0)
+      trace("%s: ### Attempt to free block %08X that is not INUSE ###\n", "Free", addr_hex(p));
     return;
   }
   if (vb > 2) trace("%s: %08X \"%s\" is chunk %d\n", "Free", addr_hex(p), d, i);

@@ -12,10 +12,10 @@ constexpr int MEM_INUSE = 2;   ///< block handed out
 
 /// One entry of the chunk table.
 struct _chunk_ {
-  void* p;    ///< the address handed out (64 bytes into the underlying allocation)
-  int s;      ///< size of the underlying allocation: the requested size plus 128
-  int u;      ///< MEM_UNUSED, MEM_FREE or MEM_INUSE
-  char d[16]; ///< description given by the caller, cut to 15 characters
+  void* p;     ///< the address handed out (64 bytes into the underlying allocation)
+  int s;       ///< size of the underlying allocation: the requested size plus 128
+  int u;       ///< MEM_UNUSED, MEM_FREE or MEM_INUSE
+  char d[16];  ///< description given by the caller, cut to 15 characters
 };
 
 extern std::vector<_chunk_> chunk;  ///< the chunk table; grows in steps of 100 entries

@@ -47,8 +47,8 @@ std::string strip(std::string_view src) {
   std::string dst(src.substr(i1, i2 - i1));
   if (vb > 3) {
     const std::string s(src);
-    trace("strip: l=%d i1=%d i2=%d <%s> <%s>\n", static_cast<int>(src.size()),
-          static_cast<int>(i1), static_cast<int>(i2), s.c_str(), dst.c_str());
+    trace("strip: l=%d i1=%d i2=%d <%s> <%s>\n", static_cast<int>(src.size()), static_cast<int>(i1),
+          static_cast<int>(i2), s.c_str(), dst.c_str());
   }
   return dst;
 }

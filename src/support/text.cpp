@@ -21,8 +21,7 @@ int TextInit(_TEXT_** tpp) {
       return 0;
     }
     if (vb > 4)
-      trace("%s: Malloc %d bytes at %X for Text struct.\n", "TextInit", size,
-            addr_hex(tp));
+      trace("%s: Malloc %d bytes at %X for Text struct.\n", "TextInit", size, addr_hex(tp));
     *tp = _TEXT_{nullptr, 0, 0, 0, 0.0f, 0.0f};
     *tpp = tp;
   }
@@ -33,9 +32,7 @@ int TextInit(_TEXT_** tpp) {
       if (vb > 0) trace("### Can't get %d bytes for initial Text string ###\n", FIRST_CAP);
       return 0;
     }
-    if (vb > 4)
-      trace("%s: Malloc 64 bytes at %X for Text string.\n", "TextInit",
-            addr_hex(t));
+    if (vb > 4) trace("%s: Malloc 64 bytes at %X for Text string.\n", "TextInit", addr_hex(t));
     tp->t = t;
     tp->m = FIRST_CAP;
   }

@@ -59,7 +59,8 @@ TEST_F(FormatLines, NumbersAndFactors) {
   struct Case { const char* line; float FORMAT::*field; float v; };
   const Case cases[] = {
       {"scale 0.8", &FORMAT::scale, 0.8f},         {"maxshrink 0.3", &FORMAT::maxshrink, 0.3f},
-      {"lineskipfac 1.4", &FORMAT::lineskipfac, 1.4f}, {"parskipfac 0.2", &FORMAT::parskipfac, 0.2f},
+      {"lineskipfac 1.4", &FORMAT::lineskipfac, 1.4f},
+      {"parskipfac 0.2", &FORMAT::parskipfac, 0.2f},
       {"strictness1 0.1", &FORMAT::strict1, 0.1f}, {"strictness2 0.9", &FORMAT::strict2, 0.9f},
       {"playtempo 90", &FORMAT::playtempo, 90},    {"scale", &FORMAT::scale, 0.7f},
       {"playtempo 0", &FORMAT::playtempo, 6},      {"maxshrink -1e99", &FORMAT::maxshrink, -1e5f},
@@ -106,7 +107,8 @@ TEST_F(FormatLines, LogicalValues) {
   const Case cases[] = {
       {"landscape", &FORMAT::landscape, 1},       {"landscape no", &FORMAT::landscape, 0},
       {"titleleft yes", &FORMAT::titleleft, 1},   {"titlecaps true", &FORMAT::titlecaps, 1},
-      {"stretchstaff 0", &FORMAT::stretchstaff, 0}, {"stretchstaff false", &FORMAT::stretchstaff, 0},
+      {"stretchstaff 0", &FORMAT::stretchstaff, 0},
+      {"stretchstaff false", &FORMAT::stretchstaff, 0},
       {"stretchlast 1", &FORMAT::stretchlast, 1}, {"continueall", &FORMAT::continueall, 1},
       {"breakall yes", &FORMAT::breakall, 1},     {"writehistory 1", &FORMAT::writehistory, 1},
       {"withxrefs true", &FORMAT::withxrefs, 1},  {"oneperpage", &FORMAT::oneperpage, 1},
@@ -243,7 +245,8 @@ TEST_F(FormatLines, FontPredefinition) {
 TEST_F(FormatLines, BadValuesStopWithStatusThree) {
   struct Case { const char* line; const char* message; };
   const Case cases[] = {
-      {"staffwidth 17furlongs", "\\+\\+\\+ Unknown unit \"furlongs\" in line: staffwidth 17furlongs\n"},
+      {"staffwidth 17furlongs",
+       "\\+\\+\\+ Unknown unit \"furlongs\" in line: staffwidth 17furlongs\n"},
       {"indent 2 ft", "\\+\\+\\+ Unknown unit \"ft\" in line: indent 2 ft\n"},
       {"landscape off", "\n\\+\\+\\+ Unknown logical value \"off\" near \"landscape off\"\n"},
   };
@@ -254,7 +257,8 @@ TEST_F(FormatLines, BadValuesStopWithStatusThree) {
         file_initialized = 1;
         interpret_format_line("font Garamond", f);
       },
-      testing::ExitedWithCode(3), "\\+\\+\\+ Cannot predefine when output file open: font Garamond\n");
+      testing::ExitedWithCode(3),
+      "\\+\\+\\+ Cannot predefine when output file open: font Garamond\n");
 }
 
 TEST(CommandLineUnits, ScanU) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/format_expected.h"
 #include "format/format.h"
 
 namespace {
@@ -22,61 +23,7 @@ std::vector<std::string> font_list() {
 TEST(FormatListing, StandardStyleByteForByte) {
   FORMAT f;
   set_standard_format(f);
-  EXPECT_EQ(listing(f),
-            "\nFormat \"standard\":\n"
-            "  pageheight     28.00cm\n"
-            "  staffwidth     17.40cm\n"
-            "  topmargin      1.00cm\n"
-            "  botmargin      1.00cm\n"
-            "  leftmargin     1.50cm\n"
-            "  topspace       0.80cm\n"
-            "  titlespace     0.20cm\n"
-            "  subtitlespace  0.10cm\n"
-            "  composerspace  0.20cm\n"
-            "  musicspace     0.20cm\n"
-            "  partsspace     0.30cm\n"
-            "  wordsspace     0.00cm\n"
-            "  textspace      0.50cm\n"
-            "  vocalspace     23.0pt\n"
-            "  staffsep       46.0pt\n"
-            "  sysstaffsep    40.0pt\n"
-            "  systemsep      55.0pt\n"
-            "  scale          0.70\n"
-            "  maxshrink      0.65\n"
-            "  strictness1    0.30\n"
-            "  strictness2    0.50\n"
-            "  indent         0.0pt\n"
-            "  achordfont     Helvetica 12.0\n"
-            "  annotfont      Times-Roman 12.0\n"
-            "  barlabelfont   Times-Courier 18.0\n"
-            "  barnumberfont  Times-Italic 12.0\n"
-            "  composerfont   Times-Italic 11.0\n"
-            "  indexfont      Times-Roman 11.0\n"
-            "  partsfont      Times-Roman 11.0\n"
-            "  subtitlefont   Times-Roman 12.0\n"
-            "  tempofont      Times-Courier 10.0\n"
-            "  textfont       Times-Roman 12.0\n"
-            "  titlefont      Times-Roman 15.0\n"
-            "  vocalfont      Times-Courier 13.0\n"
-            "  voicefont      Times-Roman 12.0\n"
-            "  wordsfont      Times-Roman 12.0\n"
-            "  lineskipfac    1.1\n"
-            "  parskipfac     0.4\n"
-            "  barsperstaff   0\n"
-            "  barnumbers     -1\n"
-            "  landscape      no\n"
-            "  slurgraces     no\n"
-            "  titleleft      no\n"
-            "  titlecaps      no\n"
-            "  stretchstaff   yes\n"
-            "  stretchlast    no\n"
-            "  writehistory   no\n"
-            "  continueall    no\n"
-            "  breakall       no\n"
-            "  oneperpage     no\n"
-            "  withxrefs      no\n"
-            "  playtempo      120\n"
-            "  auquality      1\n");
+  EXPECT_EQ(listing(f), STANDARD_FORMAT_LISTING);
 }
 
 TEST(FormatListing, PrettyStylesDifferWhereTheyShould) {
@@ -105,8 +52,9 @@ TEST(FontList, StandardStyleListsFourNamesInOrder) {
   FORMAT f;
   set_standard_format(f);
   make_font_list(f);
-  EXPECT_EQ(font_list(),
-            (std::vector<std::string>{"Helvetica", "Times-Roman", "Times-Courier", "Times-Italic"}));
+  const std::vector<std::string> names{"Helvetica", "Times-Roman", "Times-Courier",
+                                       "Times-Italic"};
+  EXPECT_EQ(font_list(), names);
   FONTSPEC fs;
   fontspec(fs, "Times-Roman", 9, 0);
   EXPECT_EQ(add_font(fs), 1);
