@@ -42,6 +42,6 @@ void fresh_tune() {
 void fresh_voices() {
   fresh_tune();
   nvoice = 1;
-  voice[0].id = "1";
+  voice[0].id.push_back('1');  // (assigning a literal trips a false -Wrestrict of GCC 12)
   voice[0].key = newKsig("test");
 }
