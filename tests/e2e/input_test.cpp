@@ -79,6 +79,7 @@ TEST(InputE2E, ListingShowsNumberKeyMeterAndTitles) {
        "  1    G     6/8   Trad.            The Kesh - Kesh Jig\n"
        "  4    D     6/8   Trad.            Rakish Paddy\n"
        "Selected 2 titles of 4\n"},
+      {{"-L", f, "+e", "Jig"}, "  1    G     6/8   The Kesh - Kesh Jig\nSelected 1 title of 4\n"},
       {{"-L", fixture("input_end_line.abc")},
        "  1    C     4/4   Before the end\nSelected 1 title of 1\n"},
       {{"-L", fixture("input_bad_xref.abc"), "99999999999"},
@@ -112,6 +113,37 @@ TEST(InputE2E, SelectedTunesOnlyAreTypeset) {
   write_file(dir.file("out.ps"), r.out);
   const GsResult gs = gs_check(dir.file("out.ps"));
   EXPECT_TRUE(gs.ok) << gs.log;
+}
+
+TEST(InputE2E, ProgressDotForEveryTenthTuneAtVerbosityZero) {
+  ScratchDir dir;
+  std::string abc;
+  for (int k = 1; k <= 21; k++)
+    abc += "X:" + std::to_string(k) + "\nT:Tune " + std::to_string(k) + "\nK:C\nCDEF|G4|\n\n";
+  write_file(dir.file("many.abc"), abc);
+  const RunResult r = run_notaset({"-v", "0", "+o", dir.file("out.ps"), dir.file("many.abc")}, "", {},
+                                  dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "..");
+  const GsResult gs = gs_check(dir.file("out.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+}
+
+TEST(InputE2E, LastTuneWithoutBlankLineIsTypeset) {
+  ScratchDir dir;
+  write_file(dir.file("t.abc"), "X:1\nT:Closing tune\nK:G\nGABc|d4|");
+  const RunResult r = run_notaset({dir.file("t.abc")}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Closing tune"), std::string::npos);
+}
+
+TEST(InputE2E, EpsFileThatCannotBeCreatedIsFatal) {
+  ScratchDir dir;
+  const RunResult r = run_notaset({"+E", dir.file("missing/out"), fixture("input_three_tunes.abc")},
+                                  "", {}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\n+++ Cannot open output file " + dir.file("missing/out001.eps") + "\n");
 }
 
 TEST(InputE2E, OneEpsFilePerTune) {
