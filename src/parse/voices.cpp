@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "format/format.h"
@@ -14,6 +15,7 @@
 #include "parse/symbols.h"
 #include "parse/transpose.h"
 #include "support/diag.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -191,6 +193,17 @@ void inside_key() {
   append_key_change(&savekey, v.key);
 }
 
+// The voice slots keep their key records from tune to tune for the whole run; they are
+// released when the program ends.
+void release_voice_keys() {
+  for (VCESPEC& v : voice) {
+    for (KEYSTR** ks : {&v.key, &v.key0, &v.key1}) {
+      if (*ks) Free(*ks, "voice key");
+      *ks = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
 int find_voice(std::string_view vid, int* isnew) {
@@ -203,6 +216,8 @@ int find_voice(std::string_view vid, int* isnew) {
   }
   if (nvoice >= maxVc || nvoice >= static_cast<int>(voice.size()))
     rxi("Too many voices; use -maxv to increase limit, now ", maxVc);
+  static const bool release_at_exit = std::atexit(release_voice_keys) == 0;
+  (void)release_at_exit;
   VCESPEC& v = voice[nvoice];
   // The slot may hold a voice of an earlier tune: its key records are reused, not lost.
   KEYSTR* key = v.key;
