@@ -1,15 +1,15 @@
 #include "support/memory.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "support/diag.h"
 #include "support/printf.h"
 
-std::vector<_chunk_> chunk;
+_chunk_* chunk = nullptr;
 int chunkm = 0;
 int chunks = 0;
 int chunkt = 0;
@@ -25,18 +25,22 @@ constexpr int CHUNK_STEP = 100;  // entries added each time the table grows
 
 // Makes room for one more entry; false when the table could not grow (it is then dropped).
 bool grow_table() {
-  const int want = chunkm + CHUNK_STEP;
+  const int want = chunkm <= INT_MAX - CHUNK_STEP ? chunkm + CHUNK_STEP : INT_MAX;
   if (vb > 2) trace("%s: Increase chunk table size from %d to %d.\n", "NewChunk", chunkm, want);
-  try {
-    chunk.resize(static_cast<size_t>(want), _chunk_{nullptr, 0, MEM_UNUSED, {}});
-  } catch (const std::bad_alloc&) {
+  const size_t bytes = sizeof(_chunk_) * static_cast<size_t>(want);
+  void* grown = want - chunkm == CHUNK_STEP ? std::realloc(chunk, bytes) : nullptr;
+  if (!grown) {
     if (vb > 0)
       trace("%s: ### OUT OF SPACE (can't get %d bytes for chunk list) ###\n", "NewChunk",
-            static_cast<int>(sizeof(_chunk_)) * want);
-    std::vector<_chunk_>().swap(chunk);
+            static_cast<int>(std::min<size_t>(bytes, INT_MAX)));
+    std::free(chunk);
+    chunk = nullptr;
     chunkm = 0;
+    chunks = 0;
     return false;
   }
+  chunk = static_cast<_chunk_*>(grown);
+  for (int i = chunkm; i < want; i++) chunk[i] = _chunk_{nullptr, 0, MEM_UNUSED, {}};
   chunkm = want;
   return true;
 }
@@ -46,7 +50,7 @@ void take_entry(int i, void* p, int s, const char* d, int u) {
     if (vb > 0) trace("%s: ### chunk %08X already marked FREE ###\n", "NewChunk", addr_hex(p));
     return;
   }
-  _chunk_& c = chunk[static_cast<size_t>(i)];
+  _chunk_& c = chunk[i];
   c.u = u;
   c.s = s;
   c.p = p;
@@ -65,7 +69,7 @@ void NewChunk(void* p, int s, const char* d, int u) {
   if (vb > 2) trace("%s: %08X s=%d u=%d d=\"%s\" ...\n", "NewChunk", addr_hex(p), s, u, d);
   if (chunks >= chunkm && !grow_table()) return;
   for (int i = 0; i < chunkm; i++) {
-    const _chunk_& c = chunk[static_cast<size_t>(i)];
+    const _chunk_& c = chunk[i];
     if (c.u == MEM_FREE || c.u == MEM_UNUSED) {
       take_entry(i, p, s, d, u);
       return;
@@ -105,7 +109,7 @@ void* Malloc(int n, const char* d) {
 
 int FindChunk(const void* p, const char*) {
   for (int i = 0; i < chunkm; i++)
-    if (chunk[static_cast<size_t>(i)].p == p) return i;
+    if (chunk[i].p == p) return i;
   return -1;
 }
 
@@ -119,7 +123,7 @@ void Free(void* p, const char* d) {
     if (vb > 0) trace("%s: ### Attempt to free unallocated block %08X ###\n", "Free", addr_hex(p));
     return;
   }
-  _chunk_& c = chunk[static_cast<size_t>(i)];
+  _chunk_& c = chunk[i];
   if (c.u != MEM_INUSE) {
     if (vb > 0)
       trace("%s: ### Attempt to free block %08X that is not INUSE ###\n", "Free", addr_hex(p));

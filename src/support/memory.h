@@ -4,8 +4,6 @@
 /// double registration is reported instead of corrupting the heap.
 #pragma once
 
-#include <vector>
-
 constexpr int MEM_UNUSED = 0;  ///< entry never used
 constexpr int MEM_FREE = 1;    ///< block released
 constexpr int MEM_INUSE = 2;   ///< block handed out
@@ -18,7 +16,7 @@ struct _chunk_ {
   char d[16];  ///< description given by the caller, cut to 15 characters
 };
 
-extern std::vector<_chunk_> chunk;  ///< the chunk table; grows in steps of 100 entries
+extern _chunk_* chunk;  ///< the chunk table, chunkm entries; grows in steps of 100, never released
 extern int chunkm;                  ///< entries allocated in chunk (its capacity)
 extern int chunks;                  ///< one more than the highest entry index ever filled
 extern int chunkt;                  ///< running byte total, shown only in the NewChunk trace

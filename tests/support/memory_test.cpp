@@ -13,7 +13,7 @@ namespace {
 // Index of the first entry that NewChunk may take for a new block.
 int first_open_entry() {
   for (int i = 0; i < chunkm; i++) {
-    const _chunk_& c = chunk[static_cast<size_t>(i)];
+    const _chunk_& c = chunk[i];
     if (c.u != MEM_INUSE || c.p == nullptr) return i;
   }
   return chunkm;
@@ -29,20 +29,20 @@ TEST(TrackedMemory, ZeroBytesGiveADistinctRegisteredBlock) {
   EXPECT_NE(a, b);
   const int i = FindChunk(a, "");
   ASSERT_GE(i, 0);
-  EXPECT_EQ(chunk[static_cast<size_t>(i)].s, 128);
-  EXPECT_EQ(chunk[static_cast<size_t>(i)].u, MEM_INUSE);
-  EXPECT_STREQ(chunk[static_cast<size_t>(i)].d, "zero");
+  EXPECT_EQ(chunk[i].s, 128);
+  EXPECT_EQ(chunk[i].u, MEM_INUSE);
+  EXPECT_STREQ(chunk[i].d, "zero");
   Free(a, "zero");
   Free(b, "zero");
-  EXPECT_EQ(chunk[static_cast<size_t>(i)].u, MEM_FREE);
-  EXPECT_EQ(chunk[static_cast<size_t>(i)].p, a);  // a released entry keeps its address
+  EXPECT_EQ(chunk[i].u, MEM_FREE);
+  EXPECT_EQ(chunk[i].p, a);  // a released entry keeps its address
 }
 
 TEST(TrackedMemory, DescriptionIsCutToFifteenCharacters) {
   void* a = Malloc(8, "a-very-long-description");
   const int i = FindChunk(a, "");
   ASSERT_GE(i, 0);
-  EXPECT_STREQ(chunk[static_cast<size_t>(i)].d, "a-very-long-des");
+  EXPECT_STREQ(chunk[i].d, "a-very-long-des");
   Free(a, "");
 }
 
@@ -67,7 +67,7 @@ TEST(TrackedMemory, BadReleasesAreReportedAndLeaveTheHeapAlone) {
   Free(b + 4, "inner");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             strfmt("Free: ### Attempt to free unallocated block %08X ###\n", addr_hex(b + 4)));
-  EXPECT_EQ(chunk[static_cast<size_t>(FindChunk(b, ""))].u, MEM_INUSE);
+  EXPECT_EQ(chunk[FindChunk(b, "")].u, MEM_INUSE);
   Free(b, "inner");
 }
 
@@ -87,8 +87,8 @@ TEST(TrackedMemory, DoubleRegistrationKeepsTheEarlierEntry) {
   NewChunk(a, 999, "second", MEM_INUSE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             strfmt("NewChunk: ### chunk %08X already marked INUSE ###\n", addr_hex(a)));
-  EXPECT_EQ(chunk[static_cast<size_t>(i)].s, 132);
-  EXPECT_STREQ(chunk[static_cast<size_t>(i)].d, "first");
+  EXPECT_EQ(chunk[i].s, 132);
+  EXPECT_STREQ(chunk[i].d, "first");
   Free(a, "first");
 }
 
