@@ -28,6 +28,8 @@ constexpr const char* VERSION = "qz.1.0a";
 constexpr const char* REVISION = "exp";
 constexpr size_t EPSF_NAME_MAX = 80 - 1 - 4;  ///< title part of an EPS name: 80 bytes with ".eps"
 
+std::string index_name;  ///< name of the open index file, for its messages
+
 /// Closes a file we created, reporting a write that did not reach it.
 void finish_file(FILE* fp, const std::string& name) {
   const bool failed = std::ferror(fp) != 0;
@@ -64,7 +66,7 @@ void open_output_file(const std::string& name, const std::string&) {
   if (file_open && name == outfnam) return;
   close_output_file();
   if (interactive) putfmt(stderr, "(open \"%s\")\n", name.c_str());
-  outfnam = name.substr(0, MAXNAME);
+  outfnam = name;
   if (outfnam.empty()) {
     fout = stdout;
   } else {
@@ -189,6 +191,7 @@ std::string epsf_title(const std::string& title) {
 void open_index_file(const std::string& name) {
   findex = std::fopen(name.c_str(), "w");
   if (findex == nullptr) rx("Cannot open index file: ", name.c_str());
+  index_name = name;
   index_initialized = 0;
 }
 
@@ -197,7 +200,7 @@ void close_index_file() {
   // An index without entries still becomes a complete document with its "Contents" page.
   if (!index_initialized) init_index_file();
   close_index_page(findex);
-  finish_file(findex, "Ind.ps");
+  finish_file(findex, index_name);
   findex = nullptr;
 }
 

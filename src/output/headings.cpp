@@ -10,7 +10,7 @@
 #include "output/files.h"
 
 void write_tunetop(FILE*) {
-  a2b("\n\n%% --- tune %d %s\n", tunenum + 1, info.title.c_str());
+  a2b("\n\n%% --- tune %d %s\n", tunenum + 1, dsc_text(info.title).c_str());
   if (!epsf) bskip(cfmt.topspace);
 }
 

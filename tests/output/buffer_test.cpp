@@ -1,0 +1,240 @@
+// The page buffer: appending, skips, line marks, held-back tune starts and page breaks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/fonts.h"
+#include "output_fixture.h"
+
+namespace {
+
+std::string buffer_text() { return std::string(buf.data(), static_cast<size_t>(nbuf)); }
+
+using BufferTest = OutputTest;
+using BufferDeathTest = OutputTest;
+
+/// One unbreakable unit of height h: a line of text and the skip below it.
+void add_unit(FILE* fp, float h, const char* label) {
+  a2b("0 0 M (%s) show\n", label);
+  bskip(h);
+  buffer_eob(fp);
+}
+
+TEST_F(BufferTest, SkipsBelowAHundredthOfAPointAreIgnored) {
+  bskip(0.005f);
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_EQ(bposy, 0.0f);
+  bskip(0.02f);
+  EXPECT_EQ(buffer_text(), "0 -0.02 T\n");
+  EXPECT_FLOAT_EQ(bposy, -0.02f);
+  bskip(-10);
+  EXPECT_EQ(buffer_text(), "0 -0.02 T\n0 10.00 T\n");
+}
+
+TEST_F(BufferTest, ClearBufferEmptiesTextPositionAndMarks) {
+  a2b("%d %s\n", 12, "x");
+  bskip(5);
+  use_buffer = 1;
+  buffer_eob(nullptr);
+  EXPECT_EQ(ln_num, 1);
+  clear_buffer();
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_EQ(bposy, 0.0f);
+  EXPECT_EQ(ln_num, 0);
+}
+
+TEST_F(BufferTest, InitPdimsOnlyWhenNoPageIsOpen) {
+  posx = posy = 0;
+  init_pdims();
+  EXPECT_FLOAT_EQ(posx, 40);
+  EXPECT_FLOAT_EQ(posy, 770);
+  posy = 100;
+  in_page = 1;
+  init_pdims();
+  EXPECT_FLOAT_EQ(posy, 100);
+  in_page = 0;
+}
+
+TEST_F(BufferDeathTest, FullBufferIsFatalWithItsReport) {
+  const std::string chunk(1000, 'x');
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 41; i++) a2b("%s", chunk.c_str());
+      },
+      ::testing::ExitedWithCode(1), "^\\+\\+\\+ a2b: buffer full, BUFFSZ=40000\n$");
+}
+
+TEST_F(BufferTest, BufferTakesExactlyBuffszCharacters) {
+  const std::string chunk(BUFFSZ - 1, 'x');
+  a2b("%s", chunk.c_str());
+  a2b("y");
+  EXPECT_EQ(nbuf, BUFFSZ);
+  EXPECT_EQ(buf[BUFFSZ - 1], 'y');
+}
+
+TEST_F(BufferDeathTest, TooManyLineMarksIsFatal) {
+  use_buffer = 1;
+  epsf = 1;  // keeps everything buffered
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i <= BUFFLN; i++) buffer_eob(nullptr);
+      },
+      ::testing::ExitedWithCode(1),
+      "^\n\\+\\+\\+ max number off buffer lines exceeded -- check BUFFLN\n$");
+}
+
+TEST_F(BufferTest, UnitsThatCrossTheBottomMarginStartANewPage) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  // 770 pt from the top of the text area to the page origin, 30 of them bottom margin: three
+  // units of 300 pt fit two to a page.
+  for (const char* label : {"one", "two", "three"}) add_unit(fout, 300, label);
+  EXPECT_EQ(pagenum, 2);
+  EXPECT_FLOAT_EQ(posy, 470);
+  close_output_file();
+  const std::string ps = read_file(path);
+  const size_t page2 = ps.find("%%Page: 2 2");
+  ASSERT_NE(page2, std::string::npos);
+  EXPECT_LT(ps.find("(two) show"), page2);
+  EXPECT_GT(ps.find("(three) show"), page2);
+  EXPECT_TRUE(gs_check(path).ok) << gs_check(path).log;
+}
+
+TEST_F(BufferTest, PageBreakWritesThePageTopText) {
+  const std::string path = open_scratch_output();
+  page_init = "12.0 0 F1 ";
+  tunenum = 1;
+  add_unit(fout, 500, "one");
+  add_unit(fout, 500, "two");
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_EQ(count_of(ps, "12.0 0 F1 \n"), 1);
+  EXPECT_LT(ps.find("%%Page: 2 2"), ps.find("12.0 0 F1 \n"));
+}
+
+TEST_F(BufferTest, HeldBackTuneMovesToANewPageAsAWhole) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  add_unit(fout, 600, "first tune");
+  ASSERT_FLOAT_EQ(posy, 170);
+  // The second tune's heading (50 pt) would fit, its first system (200 pt) not: both go to
+  // page 2 together.
+  tunenum = 2;
+  use_buffer = 1;
+  add_unit(fout, 50, "heading");
+  EXPECT_EQ(nbuf, static_cast<int>(std::string("0 0 M (heading) show\n0 -50.00 T\n").size()));
+  EXPECT_EQ(pagenum, 1);
+  add_unit(fout, 200, "system");
+  EXPECT_EQ(use_buffer, 0);
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_EQ(pagenum, 2);
+  EXPECT_FLOAT_EQ(posy, 520);
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_GT(ps.find("(heading) show"), ps.find("%%Page: 2 2"));
+  EXPECT_EQ(count_of(ps, "%%Page:"), 2);
+  EXPECT_TRUE(gs_check(path).ok);
+}
+
+TEST_F(BufferTest, TuneThatFitsStaysBufferedUntilItEnds) {
+  open_scratch_output();
+  tunenum = 1;
+  use_buffer = 1;
+  add_unit(fout, 100, "a");
+  add_unit(fout, 100, "b");
+  EXPECT_EQ(use_buffer, 1);
+  EXPECT_EQ(ln_num, 2);
+  EXPECT_EQ(pagenum, 0);  // nothing written yet, so no page begun
+  write_buffer(fout);
+  EXPECT_EQ(pagenum, 1);
+  EXPECT_FLOAT_EQ(posy, 570);
+}
+
+TEST_F(BufferTest, FirstTuneOfAnOutputNeverGetsABreakBeforeIt) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  use_buffer = 1;
+  add_unit(fout, 500, "a");
+  add_unit(fout, 500, "b");  // released here: no break before the tune, one between its units
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_EQ(count_of(ps, "%%Page:"), 2);
+  EXPECT_LT(ps.find("(a) show"), ps.find("%%Page: 2 2"));
+}
+
+TEST_F(BufferTest, OnePerPageStartsEveryLaterTuneOnANewPage) {
+  const std::string path = open_scratch_output();
+  cfmt.oneperpage = 1;
+  for (int t = 1; t <= 3; t++) {
+    tunenum = t;
+    use_buffer = 1;
+    add_unit(fout, 20, "tune");
+    EXPECT_EQ(pagenum, t);
+    write_buffer(fout);
+  }
+  close_output_file();
+  EXPECT_EQ(count_of(read_file(path), "%%Page:"), 3);
+}
+
+TEST_F(BufferTest, UnitTallerThanAPageLeavesNoBlankPage) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  add_unit(fout, 100, "short");
+  add_unit(fout, 1000, "giant");  // after a break, runs off the bottom of page 2
+  add_unit(fout, 10, "after");
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_EQ(pagenum, 3);
+  const size_t p2 = ps.find("%%Page: 2 2"), p3 = ps.find("%%Page: 3 3");
+  EXPECT_GT(ps.find("(giant) show"), p2);
+  EXPECT_LT(ps.find("(giant) show"), p3);
+  EXPECT_GT(ps.find("(after) show"), p3);
+}
+
+TEST_F(BufferTest, NoPageBreaksInEpsfMode) {
+  ScratchDir d;
+  FILE* fp = std::fopen(d.file("t.eps").c_str(), "w");
+  ASSERT_NE(fp, nullptr);
+  epsf = 1;
+  tunenum = 1;
+  use_buffer = 1;
+  for (int i = 0; i < 5; i++) add_unit(fp, 300, "unit");
+  EXPECT_EQ(ln_num, 5);  // the whole tune stays buffered
+  write_buffer(fp);
+  std::fclose(fp);
+  const std::string ps = read_file(d.file("t.eps"));
+  EXPECT_EQ(count_of(ps, "(unit) show"), 5);
+  EXPECT_EQ(ps.find("showpage"), std::string::npos);
+  EXPECT_EQ(pagenum, 0);
+}
+
+TEST_F(BufferTest, CheckBufferWritesEarlyWithAWarning) {
+  open_scratch_output();
+  tunenum = 1;
+  use_buffer = 1;
+  add_unit(fout, 10, "a");
+  const std::string big(BUFFSZ - 2000, 'x');
+  a2b("%s", big.c_str());
+  testing::internal::CaptureStderr();
+  check_buffer(fout, 3000);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ possibly bad page breaks, BUFFSZ exceeded at line 1\n");
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_EQ(use_buffer, 0);
+  a2b("%s", big.c_str());
+  testing::internal::CaptureStderr();
+  check_buffer(fout, 1000);  // still room
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(nbuf, BUFFSZ - 2000);
+  clear_buffer();
+}
+
+TEST_F(BufferTest, MaterialWithoutAnOutputIsDropped) {
+  epsf = 1;
+  a2b("0 0 M (text) show\n");
+  write_buffer(nullptr);
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_EQ(writenum, 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Text strings and fonts: the width table, the escape conversion, font calls and margins.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/fonts.h"
+#include "output_fixture.h"
+
+namespace {
+
+using FontsTest = OutputTest;
+
+std::string buffer_text() { return std::string(buf.data(), static_cast<size_t>(nbuf)); }
+
+TEST(Cwid, WidthTable) {
+  const struct {
+    char c;
+    float w;
+  } cases[] = {
+      {'|', 0.200f}, {' ', 0.250f}, {'i', 0.278f}, {'\\', 0.278f}, {'/', 0.278f}, {',', 0.278f},
+      {'f', 0.333f}, {'(', 0.333f}, {'`', 0.333f}, {'\'', 0.333f}, {'s', 0.389f}, {'J', 0.389f},
+      {'-', 0.400f}, {'"', 0.408f}, {'a', 0.444f}, {'?', 0.444f}, {'^', 0.469f}, {'{', 0.480f},
+      {'b', 0.500f}, {'7', 0.500f}, {'#', 0.500f}, {'_', 0.500f}, {'\x01', 0.500f},
+      {'\xe9', 0.500f}, {'~', 0.541f}, {'=', 0.550f}, {'P', 0.556f}, {'<', 0.564f},
+      {'T', 0.611f}, {'R', 0.667f}, {'w', 0.722f}, {'Y', 0.722f}, {'m', 0.778f}, {'&', 0.778f},
+      {'%', 0.833f}, {'M', 0.889f}, {'@', 0.921f}, {'W', 0.944f},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(cwid(c.c), c.w) << c.c;
+}
+
+TEST(TexStr, EscapesBecomeLatin1Codes) {
+  const struct {
+    const char* text;
+    const char* body;
+    int letters;
+  } cases[] = {
+      {"Caf\\'e (live)", "Caf\\351 \\(live\\)", 11},
+      {"{}{}", "", 0},
+      {"abc\\'", "abc", 3},  // an accent sign at the end gives nothing
+      {"x\\", "x", 1},       // so does a lone backslash
+      {"\\`a\\'e\\^i\\\"o\\\"u", "\\340\\351\\356\\366\\374", 5},
+      {"\\\"a\\\"A\\\"O\\\"e\\\"U", "\\344\\304\\326\\353\\334", 5},
+      {"\\`A\\'E\\^I\\'O\\`U", "\\300\\311\\316\\323\\331", 5},
+      {"\\'x\\^y", "xy", 2},       // no accented form: the plain letter
+      {"\\'(\\`)\\^\\", "\\(\\)\\\\", 3},  // and never a bare parenthesis or backslash
+      {"\\O\\o", "\\330\\370", 2},
+      {"\\ss\\aa\\AA\\ae\\AE", "\\337\\345\\305\\346\\306", 5},
+      {"\\cC\\cc\\cx", "\\307\\347x", 3},
+      {"\\~N\\~n\\~a", "\\321\\361~a", 3},
+      {"a\\ b", "a b", 3},
+      {"\\\\", "\\\\", 1},
+      {"\\(\\)", "\\(\\)", 2},
+      {"\\s\\c1\\~.", "\\s\\c1\\~.", 5},  // other characters stay PostScript escapes
+      {"\xe9t\xe9", "\xe9t\xe9", 3},
+  };
+  for (const auto& c : cases) {
+    std::string s;
+    EXPECT_EQ(tex_str(c.text, s, nullptr), c.letters) << c.text;
+    EXPECT_EQ(s, c.body) << c.text;
+  }
+}
+
+TEST(TexStr, WidthIsTheSumOfTheTableWidths) {
+  const struct {
+    const char* text;
+    float w;
+  } cases[] = {
+      {"Caf\\'e (live)", 0.667f + 0.444f + 0.333f + 0.444f + 0.25f + 2 * 0.333f + 0.278f +
+                             0.278f + 0.5f + 0.444f},
+      {"{}", 0},
+      {"\\ss\\aa\\AA\\ae\\AE", 0.389f + 0.444f + 0.722f + 1.5f * 0.444f + 1.5f * 0.722f},
+      {"\\o\\O", 2 * 0.722f},
+      {"\\cx\\~a\\q", 0.5f + 0.444f + 0.722f},
+      {"\\\"u\\'I", 0.5f + 0.333f},
+  };
+  for (const auto& c : cases) {
+    std::string s;
+    float w = -1;
+    tex_str(c.text, s, &w);
+    EXPECT_NEAR(w, c.w, 1e-5) << c.text;
+  }
+}
+
+TEST_F(FontsTest, NastyTitleIsAValidStringForGhostscript) {
+  const char* title = "Tom's (reel) \\ \\'e \\\"o ) ( x\\";
+  std::string body;
+  tex_str(title, body, nullptr);
+  const std::string path = dir.file("title.ps");
+  write_file(path, "%!PS-Adobe-3.0\n(" + body + ") print flush\n");
+  const RunResult r =
+      run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Tom's (reel)  \xe9 \xf6 ) ( x");
+}
+
+TEST_F(FontsTest, PutStrAppendsTheConvertedBody) {
+  a2b("0 0 M (");
+  put_str("Caf\\'e (live)");
+  a2b(") show\n");
+  EXPECT_EQ(buffer_text(), "0 0 M (Caf\\351 \\(live\\)) show\n");
+}
+
+TEST_F(FontsTest, SetFontCallsTheProcedureOfTheLastEntryWithTheName) {
+  int idx = -1;
+  for (int i = 0; i < nfontnames; i++)
+    if (fontnames[i] == cfmt.titlefont.name) idx = i;
+  ASSERT_GE(idx, 0);
+  set_font(nullptr, cfmt.titlefont, 1);
+  EXPECT_EQ(buffer_text(), strfmt("15.0 0 F%d (", idx));
+  std::string s;
+  cfmt.titlefont.box = 1;
+  set_font_str(s, cfmt.titlefont);
+  EXPECT_EQ(s, strfmt("15.0 1 F%d ", idx));
+}
+
+TEST_F(FontsTest, UnknownFontWarnsAndUsesTheFirst) {
+  FONTSPEC f = cfmt.titlefont;
+  f.name = "No-Such-Font";
+  f.size = 9;
+  testing::internal::CaptureStderr();
+  set_font(nullptr, f, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\n+++ Font \"No-Such-Font\" not predefined; using first in list\n");
+  EXPECT_EQ(buffer_text(), "9.0 0 F0 ");
+  std::string s;
+  testing::internal::CaptureStderr();
+  set_font_str(s, f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(s, "9.0 0 F0 ");
+}
+
+TEST_F(FontsTest, CheckMarginMovesTheOriginOnlyForRealChanges) {
+  posx = 40;
+  check_margin(40.02f);
+  EXPECT_EQ(nbuf, 0);
+  EXPECT_FLOAT_EQ(posx, 40);
+  check_margin(50);
+  EXPECT_EQ(buffer_text(), "10.00 0 T\n");
+  EXPECT_FLOAT_EQ(posx, 50);
+  check_margin(40);
+  EXPECT_EQ(buffer_text(), "10.00 0 T\n-10.00 0 T\n");
+}
+
+}  // namespace
