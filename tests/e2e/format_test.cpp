@@ -89,3 +89,20 @@ TEST(FormatE2E, FailuresStopWithStatusThree) {
     EXPECT_EQ(r.err, c.err);
   }
 }
+
+TEST(FormatE2E, FontsFromFormatFilesAreDefinedInTheProlog) {
+  ScratchDir dir;
+  write_file(dir.file("fonts.fmt"), "font Palatino-Roman\ntitlefont Palatino-Bold 20\n");
+  write_file(dir.file("tune.abc"), "X:1\nT:Palatino title\nM:4/4\nL:1/8\nK:G\nABcd efga|\n\n");
+  const RunResult r = run_notaset({"tune.abc", "+o", "out.ps"}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string ps = read_file(dir.file("out.ps"));
+  // The predefined font comes first in the list, then the title font of the format file.
+  const size_t roman = ps.find("/Palatino-Roman findfont");
+  const size_t bold = ps.find("/Palatino-Bold findfont");
+  EXPECT_NE(roman, std::string::npos);
+  EXPECT_NE(bold, std::string::npos);
+  EXPECT_LT(roman, bold);
+  const GsResult gs = gs_check(dir.file("out.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+}
