@@ -11,9 +11,9 @@
 
 namespace {
 
-// What the listing must show of one tune: its number, key and first title.
+// What the listing must show of one tune: its number, key, meter and first title.
 struct Expected {
-  std::string prefix;  ///< "  <number> <key>" as the listing pads them
+  std::string prefix;  ///< "  <number> <key> <meter>" as the listing pads them
   std::string title;
 };
 
@@ -23,31 +23,36 @@ std::string strip(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
 }
 
-// Reads the tunes of an ABC file the simple way: X:, first T:, K: ending the header.
+// Reads the tunes of an ABC file the simple way: X:, first T:, M: of the header or of the file,
+// and K: ending the header.
 std::vector<Expected> tunes_of(const std::string& text) {
+  enum { BETWEEN, HEADER, BODY } phase = BETWEEN;
   std::vector<Expected> tunes;
   std::istringstream in(text);
-  std::string line, xref, title;
-  bool header = false;
+  std::string line, xref, title, meter, file_meter = "4/4";
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("%", 0) == 0) continue;
     line = line.substr(0, line.find('%'));
     if (strip(line).empty()) {
-      header = false;
+      phase = BETWEEN;
       continue;
     }
+    const std::string value = line.size() > 2 ? strip(line.substr(2)) : "";
     if (line.rfind("X:", 0) == 0) {
-      xref = strip(line.substr(2));
+      xref = value;
       title.clear();
-      header = true;
-    } else if (header && line.rfind("T:", 0) == 0 && title.empty()) {
-      title = strip(line.substr(2));
-    } else if (header && line.rfind("K:", 0) == 0) {
+      meter = file_meter;
+      phase = HEADER;
+    } else if (line.rfind("M:", 0) == 0 && phase != BODY) {
+      (phase == HEADER ? meter : file_meter) = value;
+    } else if (phase == HEADER && line.rfind("T:", 0) == 0 && title.empty()) {
+      title = value;
+    } else if (phase == HEADER && line.rfind("K:", 0) == 0) {
       char buf[400];
-      std::snprintf(buf, sizeof buf, "  %-4d %-5s", std::stoi(xref), strip(line.substr(2)).c_str());
+      std::snprintf(buf, sizeof buf, "  %-4d %-5s %-4s", std::stoi(xref), value.c_str(), meter.c_str());
       tunes.push_back({buf, title});
-      header = false;
+      phase = BODY;
     }
   }
   return tunes;
