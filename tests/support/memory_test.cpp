@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ TEST(TrackedMemory, ZeroBytesGiveADistinctRegisteredBlock) {
   Free(b, "zero");
   EXPECT_EQ(chunk[i].u, MEM_FREE);
   EXPECT_EQ(chunk[i].p, a);  // a released entry keeps its address
+}
+
+TEST(TrackedMemory, SizesBeyondAnIntAreRefused) {
+  const int before = chunks;
+  EXPECT_EQ(Malloc(-1, "negative"), nullptr);
+  EXPECT_EQ(Malloc(INT_MAX, "huge"), nullptr);  // the slack would not fit in an int
+  EXPECT_EQ(chunks, before);
 }
 
 TEST(TrackedMemory, DescriptionIsCutToFifteenCharacters) {
