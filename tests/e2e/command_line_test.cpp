@@ -252,6 +252,30 @@ TEST(CommandLine, FileOptionMakesANumberAFileName) {
   EXPECT_EQ(listed_titles(r.err), std::set<std::string>{"Jig Two"}) << r.err;
 }
 
+TEST(CommandLine, OutputGoesToStandardOutputOrANamedFile) {
+  TuneFolder f;
+  RunResult r = f.run({TUNES, "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "%!PS-Adobe-3.0")) << r.out.substr(0, 200);
+
+  r = f.run({"+o", "out.ps", TUNES, "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  ASSERT_TRUE(file_exists(f.dir.file("out.ps")));
+  EXPECT_TRUE(gs_check(f.dir.file("out.ps")).ok);
+
+  // A name written right after the letter is always a multi-page document.
+  r = f.run({"+oattached.eps", TUNES, "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(file_exists(f.dir.file("attached.ps")));
+
+  // "+o =" names the output after the input file.
+  r = f.run({"+o", "=", TUNES, "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(file_exists(f.dir.file("cmdline_tunes.ps")));
+}
+
 TEST(CommandLine, ListingWritesNoOutput) {
   TuneFolder f;
   RunResult r = f.run({"-L", "-v", "2", TUNES, "3"});
