@@ -39,7 +39,7 @@ struct FORMAT {
   float parskipfac = 0;     ///< paragraph spacing of text, times the font size
   float partsspace = 0;     ///< space around the parts line
   float playtempo = 0;      ///< audio tempo, beats per minute
-  float scale = 0;          ///< scale factor of the music (always above 0)
+  float scale = 0;          ///< scale factor of the music; a format line never sets 0 or below
   int slurgraces = 0;       ///< slur from grace notes to their main note
   float staffsep = 0;       ///< staff separation with one voice
   float staffwidth = 0;     ///< width of a staff line
