@@ -100,17 +100,17 @@ bool clef_name(std::string_view w, std::size_t& i, bool after_clef_eq, int* clef
     int code;
     char middle;
   };
-  static constexpr Name names[] = {{"bass", 30, 'd'},   {"alto", 20, 'c'}, {"treble", 10, 'B'},
-                                   {"F", 30, 'd'},      {"C", 20, 'c'},    {"G", 10, 'B'}};
+  static constexpr Name names[] = {{"bass", BASS, 'd'}, {"alto", ALTO, 'c'}, {"treble", TREBLE, 'B'},
+                                   {"F", BASS, 'd'},    {"C", ALTO, 'c'},    {"G", TREBLE, 'B'}};
   std::string_view rest = w.substr(i);
   if (nocasecmpn(rest, "tenor", 6) == 0) {  // the whole rest of the word
-    *clef = 13;
+    *clef = TENOR;
     *middle = 'B';
     i = w.size();
     return true;
   }
   if (after_clef_eq && starts_nocase(rest, "none")) {
-    *clef = 90;
+    *clef = NOCLEF;
     *middle = 'B';
     i += 4;
     return true;
@@ -162,7 +162,7 @@ void read_word(KeyScan& k, KEYSTR* ks, std::string_view w, std::string_view acc_
   int clef = 0;
   char middle = 'B';
   if (clef_name(w, i, clef_eq, &clef, &middle)) {
-    if (w.substr(i).starts_with("-8")) clef += 1;
+    if (w.substr(i).starts_with("-8")) clef += 1;  // TREBLE-8, BASS-8, ...
     else if (w.substr(i).starts_with("+8")) clef += 2;
     k.clef = clef;
     k.middle = middle;
@@ -190,12 +190,12 @@ void read_tonic(KeyScan& k, KEYSTR* ks, std::string_view s, std::size_t& i) {
   if (c == 'H' || c == 'h') {
     bagpipe = 1;
     ++i;
-    char p = i < s.size() ? s[i] : '\0';
-    if (p == 'P') {
+    char pipe = i < s.size() ? s[i] : '\0';
+    if (pipe == 'P') {
       k.sf = 0;
       k.root = 2;
       ++i;
-    } else if (p == 'p') {
+    } else if (pipe == 'p') {
       k.sf = 2;
       k.root = 3;
       ++i;
