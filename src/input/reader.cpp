@@ -55,9 +55,7 @@ int get_line(FILE* fp, std::string& line) {
            static_cast<int>(line.size()), MAXLINE);
     line.resize(MAXLINE - 1);
   }
-  if (is_end_line(line)) return 0;
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  return 1;
+  return is_end_line(line) ? 0 : 1;  // getline has already removed the newline
 }
 
 int read_line(FILE* fp, int do_music, std::string& line) {
