@@ -30,6 +30,20 @@ std::vector<std::vector<int>> listed_lengths(const std::string& err) {
   return blocks;
 }
 
+// The chord symbols listed at verbosity 2, in order.
+std::vector<std::string> listed_chords(const std::string& err) {
+  std::vector<std::string> chords;
+  std::istringstream in(err);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t open = line.find('"');
+    std::size_t close = line.rfind('"');
+    if (line.find(" NOTE ") != std::string::npos && open != std::string::npos && close > open)
+      chords.push_back(line.substr(open + 1, close - open - 1));
+  }
+  return chords;
+}
+
 }  // namespace
 
 TEST(FieldsE2E, MetersAndLengthsThatCannotBeReadAreReportedAndSkipped) {
@@ -89,4 +103,16 @@ TEST(FieldsE2E, LongVoiceTextsAreCut) {
   EXPECT_EQ(r.err,
             "+++ Text too long in voice spec, cut: " + std::string(40, 'i') + "\n" +
                 "+++ Text too long in voice spec, cut: " + std::string(100, 'n') + "\n");
+}
+
+TEST(FieldsE2E, ChordSymbolsFollowTheTransposition) {
+  const RunResult r = run_fixture("fields_transpose.abc", {"-v", "2", "-t", "^2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(listed_chords(r.err),
+            (std::vector<std::string>{"A", "Bm/A", "E7", "Fine", "D", "E"}))
+      << r.err;
+  const RunResult plain = run_fixture("fields_transpose.abc", {"-v", "2"});
+  EXPECT_EQ(listed_chords(plain.err),
+            (std::vector<std::string>{"G", "Am/G", "D7", "Fine", "C", "D"}))
+      << plain.err;
 }
