@@ -1,0 +1,149 @@
+// The built program's output files: every typeset tune gives a complete document (multi-page,
+// landscape, page numbers, several input files), EPS files with their names and boxes, and the
+// index file, each checked by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/harness.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
+  return n;
+}
+
+TEST(OutputE2E, EveryTuneGoesIntoOneDocumentOnStandardOutput) {
+  ScratchDir d;
+  const std::string abc = fixture("output_tunes.abc");
+  const RunResult r = run_notaset({abc}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("%!PS-Adobe-3.0\n%%Title: " + abc + "\n%%Creator: notaset qz.1.0a.exp\n", 0),
+            0u);
+  EXPECT_EQ(count_of(r.out, "%%Page:"), 1);
+  EXPECT_EQ(count_of(r.out, "%%BeginSetup"), 1);
+  for (int t = 1; t <= 3; t++) EXPECT_NE(r.out.find("% --- tune " + std::to_string(t)), std::string::npos);
+  ASSERT_GE(r.out.size(), 7u);
+  EXPECT_EQ(r.out.substr(r.out.size() - 7), "%%EOF\n\n");
+  write_file(d.file("stdout.ps"), r.out);
+  EXPECT_TRUE(gs_check(d.file("stdout.ps")).ok) << gs_check(d.file("stdout.ps")).log;
+}
+
+TEST(OutputE2E, OneTunePerPageWithTheClosingReport) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_tunes.abc"), "+1", "+o", "out.ps"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Output written to out.ps (3 pages, 3 titles)\n");
+  const std::string ps = read_file(d.file("out.ps"));
+  EXPECT_EQ(count_of(ps, "%%Page:"), 3);
+  EXPECT_GT(ps.find("% --- tune 2"), ps.find("%%Page: 2 2"));  // the whole tune moves to its page
+  EXPECT_EQ(count_of(ps, "showpage"), 3);
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+}
+
+TEST(OutputE2E, LandscapePagesWithPageNumbers) {
+  ScratchDir d;
+  const RunResult r =
+      run_notaset({fixture("output_tunes.abc"), "+l", "+N", "+1", "+o", "out.ps"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string ps = read_file(d.file("out.ps"));
+  EXPECT_EQ(count_of(ps, "%%PageOrientation: Landscape\ngsave 90 rotate 0 -"), 3);
+  for (int p = 1; p <= 3; p++)
+    EXPECT_EQ(count_of(ps, "(" + std::to_string(p) + ") /bx false def lshow\n"), 1) << p;
+  EXPECT_EQ(count_of(ps, "/Times-Roman 12 selectfont "), 3);
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+}
+
+TEST(OutputE2E, SeveralInputFilesIntoOneDocument) {
+  ScratchDir d;
+  const RunResult r = run_notaset(
+      {fixture("output_tunes.abc"), fixture("output_second_file.abc"), "+1", "+N", "+o", "out.ps"},
+      "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Output written to out.ps (4 pages, 4 titles)\n");
+  const std::string ps = read_file(d.file("out.ps"));
+  EXPECT_EQ(count_of(ps, "%!PS-Adobe-3.0"), 1);
+  EXPECT_EQ(count_of(ps, "%%EOF"), 1);
+  EXPECT_NE(ps.find("%%Page: 4 4"), std::string::npos);
+  EXPECT_NE(ps.find("(4) /bx false def lshow"), std::string::npos);
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+}
+
+/// The "%%BoundingBox:" numbers of an EPS file.
+std::vector<double> declared_box(const std::string& eps) {
+  std::vector<double> b(4, 0.0);
+  const size_t at = eps.find("%%BoundingBox: ");
+  if (at == std::string::npos) return {};
+  std::sscanf(eps.c_str() + at + 15, "%lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]);
+  return b;
+}
+
+void expect_valid_eps(const std::string& path) {
+  ASSERT_TRUE(file_exists(path)) << path;
+  const std::string eps = read_file(path);
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ", 0), 0u) << path;
+  EXPECT_EQ(eps.find("%%Page:"), std::string::npos) << path;
+  EXPECT_TRUE(gs_check(path).ok) << gs_check(path).log;
+  const std::vector<double> box = declared_box(eps);
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_LT(box[0], box[2]);
+  EXPECT_LT(box[1], box[3]);
+  for (const auto& ink : gs_bbox(path)) {
+    if (ink[2] <= ink[0]) continue;  // nothing drawn on the page
+    EXPECT_GE(ink[0], box[0] - 0.5);
+    EXPECT_GE(ink[1], box[1] - 0.5);
+    EXPECT_LE(ink[2], box[2] + 0.5);
+    EXPECT_LE(ink[3], box[3] + 0.5);
+  }
+}
+
+TEST(OutputE2E, EpsFilesNumberedFromTheOutputStem) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_tunes.abc"), "+E", "+o", "tune"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\n[tune001.eps] The Kesh"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\n[tune003.eps] "), std::string::npos) << r.err;
+  for (const char* name : {"tune001.eps", "tune002.eps", "tune003.eps"}) expect_valid_eps(d.file(name));
+  EXPECT_NE(read_file(d.file("tune002.eps")).find("%%Title: " + fixture("output_tunes.abc") + " (2)\n"),
+            std::string::npos);
+  EXPECT_FALSE(file_exists(d.file("tune004.eps")));
+}
+
+TEST(OutputE2E, EpsFilesNamedAfterTitlesStayInTheFolderAndNeverOverwrite) {
+  ScratchDir d;
+  const std::string work = d.file("work");
+  std::filesystem::create_directory(work);
+  const RunResult r = run_notaset({fixture("output_eps_names.abc"), "+E", "+o", "="}, "", {}, work);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"Wild_Rover.eps", "Wild_Rover_2.eps", "_._escape.eps", "Untitled.eps"})
+    expect_valid_eps(work + "/" + name);
+  EXPECT_FALSE(file_exists(d.file("escape.eps")));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(work)) files += e.is_regular_file();
+  EXPECT_EQ(files, 4);
+}
+
+TEST(OutputE2E, IndexFileListsEveryTuneWithSafeStrings) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_tunes.abc"), "+I", "+1", "+o", "out.ps"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string ind = read_file(d.file("Ind.ps"));
+  EXPECT_EQ(ind.rfind("%!PS-Adobe-3.0\n%%Title: notaset index\n", 0), 0u);
+  EXPECT_NE(ind.find(" M (1) lshow\n"), std::string::npos);
+  EXPECT_NE(ind.find(" M (The Kesh) S\n(  (jig, Ireland \\(Connacht\\))) S\n(   - Trad.) S\n"),
+            std::string::npos) << ind;
+  EXPECT_NE(ind.find(" M (2) lshow\n"), std::string::npos);
+  EXPECT_NE(ind.find("(  (waltz\\) show \\(x)) S\n"), std::string::npos) << ind;
+  EXPECT_NE(ind.find(" M (3) lshow\n"), std::string::npos);
+  EXPECT_NE(ind.find(" M (Caf\\351 \\(live\\) \\\\ night) S\n"), std::string::npos) << ind;
+  EXPECT_TRUE(gs_check(d.file("Ind.ps")).ok) << gs_check(d.file("Ind.ps")).log;
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
+}  // namespace
