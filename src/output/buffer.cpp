@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "format/format.h"
+#include "input/tunes.h"
 #include "main/run_state.h"
 #include "output/files.h"
 #include "support/diag.h"
@@ -92,8 +93,9 @@ void write_buffer(FILE* fp) {
   // Everything written to the multi-page document lands on a page.
   if (!epsf && !in_page) init_page(fp);
 
+  // The first write of a typeset tune gives its index line; text between tunes gives none.
   writenum++;
-  if (writenum == 1 && findex != nullptr) write_index_entry();
+  if (writenum == 1 && findex != nullptr && do_this_tune) write_index_entry();
 
   int l0 = 0;
   float p0 = 0;

@@ -7,6 +7,7 @@
 
 #include "draw/library.h"
 #include "input/fields.h"
+#include "input/tunes.h"
 #include "output/fonts.h"
 #include "output_fixture.h"
 
@@ -395,6 +396,9 @@ TEST_F(IndexTest, IndexWithoutEntriesIsStillADocument) {
 
 TEST_F(IndexTest, WrittenAtTheFirstWriteOfEachTune) {
   const std::string out = open_scratch_output();
+  a2b("0 0 M (text before the first tune) show\n");
+  buffer_eob(fout);
+  do_this_tune = 1;
   info.title = "First";
   tunenum = 1;
   writenum = 0;
@@ -406,9 +410,11 @@ TEST_F(IndexTest, WrittenAtTheFirstWriteOfEachTune) {
   info.title = "Second";
   a2b("0 0 M (c) show\n");
   buffer_eob(fout);
+  do_this_tune = 0;
   close_output_file();
   close_index_file();
   const std::string ps = read_file(path);
+  EXPECT_EQ(count_of(ps, "(No title)"), 0);
   EXPECT_EQ(count_of(ps, "(First) S"), 1);
   EXPECT_EQ(count_of(ps, "(Second) S"), 1);
   EXPECT_EQ(count_of(ps, " M (1) lshow\n"), 2);
