@@ -35,6 +35,14 @@ TEST(OutputE2E, EveryTuneGoesIntoOneDocumentOnStandardOutput) {
   EXPECT_TRUE(gs_check(d.file("stdout.ps")).ok) << gs_check(d.file("stdout.ps")).log;
 }
 
+TEST(OutputE2E, OutputWithoutTunesHoldsOnlyTheTrailer) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_tunes.abc"), "99"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "+++ Warning: no tunes written to output file\n");
+  EXPECT_EQ(r.out, "%%EOF\n\n");
+}
+
 TEST(OutputE2E, OneTunePerPageWithTheClosingReport) {
   ScratchDir d;
   const RunResult r = run_notaset({fixture("output_tunes.abc"), "+1", "+o", "out.ps"}, "", {}, d.path());
