@@ -51,9 +51,9 @@ constexpr float MINPLAYTEMPO = 6;  // slowest playback tempo, beats per minute
 
 // Parse state shared by the steps of parse_args.
 struct ParseState {
-  int nsel = 0;         // selector set now being filled
+  int nsel = 0;            // selector set now being filled
   bool selecting = false;  // arguments are selectors, not file names
-  int last_f = -2;      // position of the last f option
+  int last_f = -2;         // position of the last f option
 };
 
 // Decimal integer at the start of s (after blanks, with an optional sign), held within an int.
@@ -93,17 +93,20 @@ bool ends_with(const std::string& s, const char* tail) {
 // The text cut to at most n characters.
 std::string cut(const char* s, size_t n) { return std::string(s).substr(0, n); }
 
-// Reads the verbosity variable: "n", "n file" or "file"; the file receives standard error.
+// Reads the verbosity variable: "n", or "n file" to send standard error to the file. A value
+// that does not start with a number gives verbosity 2.
 void read_verbosity_env() {
   const char* v = std::getenv(V_name.c_str());
   if (!v) return;
-  vb = starts_with_int(v) ? clamped_int(v) : 2;
-  if (!starts_with_int(v)) return;  // a word without a number before it is not read
+  if (!starts_with_int(v)) {
+    vb = 2;
+    return;
+  }
+  vb = clamped_int(v);
   char* end = nullptr;
   std::strtoll(v, &end, 10);
-  while (*end == ' ' || *end == '\t') end++;
-  std::string file;
-  while (*end && *end != ' ' && *end != '\t' && *end != '\n') file += *end++;
+  end += std::strspn(end, " \t\n\v\f\r");
+  std::string file(end, std::strcspn(end, " \t\n\v\f\r"));
   if (file.empty()) return;
   file = file.substr(0, MAXENVNAME);
   // Standard error is reopened only when it is to go to another file: reopening the same file at
@@ -155,8 +158,13 @@ int take_word(ParseState& ps, int i, const char* arg) {
   }
   if (is_xrefstr(a) && !ps.selecting && i != ps.last_f + 1) ps.selecting = true;
   if (ps.selecting) {
+    // A selector set holds MAXNAME characters; a word that does not fit whole is left out, since
+    // a cut number or pattern would select other tunes.
     std::string& s = sel_str[ps.nsel];
-    s = (s + a + " ").substr(0, MAXNAME);
+    if (s.size() + a.size() + 1 > static_cast<size_t>(MAXNAME))
+      wng("Too many selectors, ignored: ", arg);
+    else
+      s += a + " ";
     return 0;
   }
   if (ninf >= MAXINF) {

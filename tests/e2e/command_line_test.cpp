@@ -274,6 +274,15 @@ TEST(CommandLine, OutputGoesToStandardOutputOrANamedFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(file_exists(f.dir.file("cmdline_tunes.ps")));
+
+  // An ".eps" name switches to one EPS file per tune, named from its stem and a counter.
+  r = f.run({"+o", "book.eps", TUNES, "3", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* eps : {"book001.eps", "book002.eps"}) {
+    ASSERT_TRUE(file_exists(f.dir.file(eps))) << eps << "\n" << r.err;
+    EXPECT_TRUE(gs_check(f.dir.file(eps)).ok) << eps;
+  }
+  EXPECT_FALSE(file_exists(f.dir.file("book.eps")));
 }
 
 TEST(CommandLine, ListingWritesNoOutput) {

@@ -86,10 +86,15 @@ TEST(ParseArgs, FileOptionAndFields) {
 
 TEST(ParseArgs, LongTextsAreCut) {
   std::vector<std::string> words = {"tunes.abc"};
-  for (int i = 0; i < 60; i++) words.push_back(std::to_string(100 + i));
+  for (int i = 0; i < 26; i++) words.push_back(std::to_string(100 + i));
+  words.push_back("7");
+  testing::internal::CaptureStderr();
   ASSERT_EQ(parse(words), 0);
+  // 25 words of 4 characters fill the set; what does not fit whole is left out.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ Too many selectors, ignored: 125\n+++ Too many selectors, ignored: 7\n");
   EXPECT_EQ(selectors_of(0).size(), 100u);
-  EXPECT_EQ(selectors_of(0).substr(0, 8), "100 101 ");
+  EXPECT_EQ(selectors_of(0).substr(92), "123 124 ");
 
   std::string long_name(300, 'n');
   ASSERT_EQ(parse({long_name + ".abc", "-D", long_name, "-q", long_name, "-t", long_name}), 0);
