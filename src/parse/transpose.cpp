@@ -60,20 +60,20 @@ void trace_conversions(const kdata& d, int sf_old) {
 
 }  // namespace
 
-int get_halftones(const KEYSTR& key, std::string_view spec) {
-  if (spec.empty()) return 0;
+int get_halftones(const KEYSTR& key, std::string_view tspec) {
+  if (tspec.empty()) return 0;
   std::size_t i = 0;
   int dir = 0;
-  if (spec[0] == '^') dir = 1;
-  else if (spec[0] == '_') dir = -1;
+  if (tspec[0] == '^') dir = 1;
+  else if (tspec[0] == '_') dir = -1;
   if (dir != 0) ++i;
-  if (i < spec.size() && is_note_letter(spec[i])) {
-    int target = semitone[std::toupper(static_cast<unsigned char>(spec[i])) - 'A'];
+  if (i < tspec.size() && is_note_letter(tspec[i])) {
+    int target = semitone[std::toupper(static_cast<unsigned char>(tspec[i])) - 'A'];
     ++i;
-    if (i < spec.size()) {
-      if (spec[i] == 'b') --target;
-      else if (spec[i] == '#') ++target;
-      else wng("expecting accidental in transpose spec: ", std::string(spec).c_str());
+    if (i < tspec.size()) {
+      if (tspec[i] == 'b') --target;
+      else if (tspec[i] == '#') ++target;
+      else wng("expecting accidental in transpose spec: ", std::string(tspec).c_str());
     }
     const kdata& d = key.data;
     int from = semitone[mod(d.root, 7)];
@@ -91,8 +91,8 @@ int get_halftones(const KEYSTR& key, std::string_view spec) {
     return nht;
   }
   int n = 0;
-  while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i]))) {
-    n = std::min(MAX_HALFTONES, n * 10 + (spec[i] - '0'));
+  while (i < tspec.size() && std::isdigit(static_cast<unsigned char>(tspec[i]))) {
+    n = std::min(MAX_HALFTONES, n * 10 + (tspec[i] - '0'));
     ++i;
   }
   if (dir != 0 && n == 0) n = 12;

@@ -12,7 +12,7 @@ extern int halftones;  ///< transposition of the current tune in halftones
 
 /// Halftones asked for by a transposition text ("^2", "_D", "F#", "-t" value) relative to the
 /// tonic of key. An empty text gives 0.
-int get_halftones(const KEYSTR& key, std::string_view spec);
+int get_halftones(const KEYSTR& key, std::string_view tspec);
 /// For signature count sf_old shifted by nht halftones: the new count and the shift of note
 /// letters in diatonic steps.
 void shift_key(int sf_old, int nht, int* sfnew, int* addt);

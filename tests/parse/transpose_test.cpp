@@ -27,7 +27,7 @@ KEYSTR prepared(const char* text, int nht) {
 TEST(Transpose, HalftonesFromSpec) {
   struct Case {
     const char* key;
-    const char* spec;
+    const char* tspec;
     int nht;
   };
   const Case cases[] = {
@@ -39,7 +39,7 @@ TEST(Transpose, HalftonesFromSpec) {
       {"C", "99999999999", 120},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(get_halftones(key_of(c.key), c.spec), c.nht) << c.key << " " << c.spec;
+    EXPECT_EQ(get_halftones(key_of(c.key), c.tspec), c.nht) << c.key << " " << c.tspec;
 }
 
 TEST(Transpose, BadAccidentalInSpecWarns) {
