@@ -71,15 +71,15 @@ bool tied_from_previous(int pitch) {
 }
 
 // Reads the notes of a single note or a chord into s. Returns false after a bad note.
-bool read_notes(SYMBOL& s, bool chord, const char* q0) {
+bool read_notes(SYMBOL& s, bool chord, const char* q0, bool* deco_reported) {
   int nsl1 = 0, nsl2 = 0;
   int i = 0;
-  bool deco_reported = false, cut_reported = false;
+  bool cut_reported = false;
   for (;;) {
     if (chord) read_chord_slur_starts(s, i, &nsl1);
     const char* qn = p;
     parse_deco();
-    copy_decos(s, qn, &deco_reported);
+    copy_decos(s, qn, deco_reported);
     int pitch = 0, length = 0, acc = 0;
     if (!parse_basic_note(&pitch, &length, &acc)) return false;
     if (i < MAXHD) {
@@ -287,7 +287,7 @@ int parse_note() {
     s.lens[0] = parse_length();
     s.npitch = 1;
     s.invis = (c == 'x' || c == 'X' || c == 'y' || c == 'Y') ? 1 : 0;
-  } else if (!read_notes(s, chord, q0)) {
+  } else if (!read_notes(s, chord, q0, &deco_reported)) {
     // The bad note was reported: what is left of it is not reported again on this line.
     voice[ivc].nsym--;
     unexpsym = linenum;

@@ -68,7 +68,7 @@ class ParseTest : public ::testing::Test {
   }
 
   /// Parses a line that must parse without any report.
-  void parse_clean(const std::string& line) { EXPECT_EQ(parse(line), "") << line; }
+  void parse_clean(const std::string& line, int n = 1) { EXPECT_EQ(parse(line, n), "") << line; }
 
   /// Symbol k of voice v.
   static const SYMBOL& S(int k, int v = 0) { return symv[v][k]; }

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parse/notes.h"
+#include "parse_fixture.h"
+
+using BeamGroups = ParseTest;
+
+TEST_F(BeamGroups, BlanksAndBarsCloseGroups) {
+  parse_clean("AB C|DE");
+  ASSERT_EQ(count(), 6);
+  EXPECT_EQ(S(0).word_st, 1);
+  EXPECT_EQ(S(0).word_end, 0);
+  EXPECT_EQ(S(1).word_st, 0);
+  EXPECT_EQ(S(1).word_end, 1);
+  EXPECT_EQ(S(2).word_st, 1);
+  EXPECT_EQ(S(2).word_end, 1);
+  EXPECT_EQ(S(3).type, BAR);
+  EXPECT_EQ(S(4).word_st, 1);
+  EXPECT_EQ(S(5).word_end, 1);  // closed by the end of the line
+  EXPECT_EQ(S(5).eoln, 1);
+  EXPECT_EQ(word, 0);
+}
+
+TEST_F(BeamGroups, ContinuedLineKeepsTheGroupOpen) {
+  parse_clean("AB\\");
+  EXPECT_EQ(S(1).eoln, 0);
+  EXPECT_EQ(S(1).word_end, 0);
+  parse_clean("cd");
+  EXPECT_EQ(S(2).word_st, 0);
+  EXPECT_EQ(S(3).word_end, 1);
+}
+
+TEST_F(BeamGroups, LineBreakMarksTheStaffEnd) {
+  parse_clean("AB\\\\cd");
+  ASSERT_EQ(count(), 4);
+  EXPECT_EQ(S(1).eoln, 1);
+  EXPECT_EQ(S(1).word_end, 1);
+  EXPECT_EQ(S(2).word_st, 1);
+}
+
+TEST_F(BeamGroups, FormatParametersSuppressLineEnds) {
+  cfmt.continueall = 1;
+  parse_clean("AB\\\\cd");
+  EXPECT_EQ(S(1).eoln, 0);
+  EXPECT_EQ(S(3).eoln, 0);
+  SetUp();
+  cfmt.barsperstaff = 4;
+  parse_clean("AB|");
+  EXPECT_EQ(S(2).eoln, 0);
+}
+
+TEST_F(BeamGroups, BreakallMakesTheBackslashIgnored) {
+  cfmt.breakall = 1;
+  parse_clean("AB\\");
+  EXPECT_EQ(S(1).eoln, 1);
+}
+
+using Slurs = ParseTest;
+
+TEST_F(Slurs, TieAfterASingleNote) {
+  parse_clean("A-|A");
+  EXPECT_EQ(S(0).slur_st, 1);
+  EXPECT_EQ(S(2).slur_end, 1);
+  EXPECT_EQ(voice[0].end_slur, 0);
+}
+
+TEST_F(Slurs, SlurStartsAndEnds) {
+  parse_clean("(AB)");
+  EXPECT_EQ(S(0).slur_st, 1);
+  EXPECT_EQ(S(1).slur_end, 1);
+  SetUp();
+  parse_clean("((AB) c)");
+  EXPECT_EQ(S(0).slur_st, 2);
+  EXPECT_EQ(S(1).slur_end, 1);
+  EXPECT_EQ(S(2).slur_end, 1);
+}
+
+TEST_F(Slurs, SlurStartAtTheEndOfALineIsDropped) {
+  parse_clean("A (");
+  parse_clean("B", 2);
+  EXPECT_EQ(S(1).slur_st, 0);
+}
+
+TEST_F(Slurs, UnexpectedSlurEnd) {
+  EXPECT_EQ(parse(")A"), "\n+++ Unexpected symbol in line 1.1 \n   1 )A\n     ^\n");
+}
+
+TEST_F(Slurs, TieIntoBothEndings) {
+  parse_clean("A-|1 B :|2 c");
+  const int first = 2, second = 4;
+  ASSERT_EQ(S(first).type, NOTE);
+  ASSERT_EQ(S(second).type, NOTE);
+  EXPECT_EQ(S(first).slur_end, 1);
+  EXPECT_EQ(S(second).slur_end, 1);
+}
+
+using Tuplets = ParseTest;
+
+TEST_F(Tuplets, DigitsAfterTheParenthesis) {
+  struct Case { const char* abc; int p, q, r; };
+  const Case cases[] = {{"(3ABC", 3, 0, 3}, {"(3:2:2ABC", 3, 2, 2}, {"(5:4AB", 5, 4, 5},
+                        {"(3::2ABC", 3, 0, 2}};
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(c.abc);
+    EXPECT_EQ(S(0).p_plet, c.p) << c.abc;
+    EXPECT_EQ(S(0).q_plet, c.q) << c.abc;
+    EXPECT_EQ(S(0).r_plet, c.r) << c.abc;
+    EXPECT_EQ(S(1).p_plet, 0) << c.abc;
+  }
+  SetUp();
+  parse_clean("(3z");
+  EXPECT_EQ(S(0).p_plet, 3);
+}
+
+using Unexpected = ParseTest;
+
+TEST_F(Unexpected, OnlyTheFirstOfALine) {
+  EXPECT_EQ(parse("A$B&C"), "\n+++ Unexpected symbol '$' in line 1.2 \n   1 A$B&C\n      ^\n");
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(parse("&", 2), "\n+++ Unexpected symbol '&' in line 2.1 \n   2 &\n     ^\n");
+}
+
+TEST_F(Unexpected, EndOfLineAfterDroppedDecorations) {
+  EXPECT_EQ(parse("A ~"), "\n+++ Unexpected end of line in line 1.4 \n   1 A ~\n        ^\n");
+}
+
+TEST_F(Unexpected, StarsAndLoneExclamationMarksAreSkipped) {
+  parse_clean("A*B!");
+  EXPECT_EQ(count(), 2);
+}
+
+using InlineFields = ParseTest;
+
+TEST_F(InlineFields, EscapeSequenceText) {
+  linenum = 1;
+  parse_clean("A\\hello\\B");
+  EXPECT_EQ(escseq, "hello");
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(InlineFields, UnclosedFieldIsStillApplied) {
+  EXPECT_EQ(parse("A[L:1/4"),
+            "\n+++ Escape sequence [..] not closed in line 1.2 \n   1 A[L:1/4\n      ^\n");
+  EXPECT_EQ(escseq, "L:1/4");
+  EXPECT_EQ(voice[0].meter.dlen, 48);
+}
+
+TEST_F(InlineFields, LengthChangeInMidLine) {
+  parse_clean("A[L:1/4]A");
+  EXPECT_EQ(S(0).len, 24);
+  EXPECT_EQ(S(1).len, 48);
+}
+
+TEST_F(InlineFields, LongEscapeIsCut) {
+  const std::string line = "A\\" + std::string(100, 'x') + "\\B";
+  EXPECT_EQ(parse(line), "\n+++ Escape sequence cut to 80 characters in line 1.2 \n   1 " +
+                             line.substr(0, 65) + "...\n      ^\n");
+  EXPECT_EQ(escseq, std::string(80, 'x'));
+  EXPECT_EQ(count(), 2);
+}
+
+TEST(ParseUint, ReadsAndHoldsNumbers) {
+  struct Case { const char* text; int value; int used; };
+  const Case cases[] = {{"12x", 12, 2}, {"x", 0, 0}, {"0", 0, 1}, {"99999999999999", 1000000, 14}};
+  for (const Case& c : cases) {
+    p = c.text;
+    EXPECT_EQ(parse_uint(), c.value) << c.text;
+    EXPECT_EQ(p - c.text, c.used) << c.text;
+  }
+}
+
+using VoiceState = ParseTest;
+
+// Each voice's "-", ">" and ")" act on its own notes, whether the voice changes on a V: line or
+// inline.
+TEST_F(VoiceState, BrokenRhythmAcrossAVoiceLine) {
+  parse_clean("A B");
+  ivc = switch_voice("2");
+  parse_clean("c", 2);
+  ivc = switch_voice("1");
+  parse_clean(">d", 3);
+  EXPECT_EQ(S(1, 0).len, 36);
+  EXPECT_EQ(S(2, 0).len, 12);
+  EXPECT_EQ(S(0, 1).len, 24);
+}
+
+TEST_F(VoiceState, NoNoteBeforeInAFreshVoice) {
+  parse_clean("A");
+  ivc = switch_voice("2");
+  EXPECT_EQ(parse(">c", 2), "\n+++ No note before > sign in line 2.2 \n   2 >c\n      ^\n");
+  EXPECT_EQ(S(0, 0).len, 24);
+}
+
+TEST_F(VoiceState, TieWaitsForItsOwnVoice) {
+  parse_clean("A-[V:2]c [V:1]A");
+  ASSERT_EQ(count(0), 2);
+  ASSERT_EQ(count(1), 1);
+  EXPECT_EQ(S(0, 0).slur_st, 1);
+  EXPECT_EQ(S(1, 0).slur_end, 1);
+  EXPECT_EQ(S(0, 1).slur_end, 0);
+}
+
+TEST_F(VoiceState, SlurEndInAnotherVoice) {
+  EXPECT_EQ(parse("A [V:2])c"), "\n+++ Unexpected symbol in line 1.8 \n   1 A [V:2])c\n            ^\n");
+  EXPECT_EQ(S(0, 0).slur_end, 0);
+}
+
+TEST_F(VoiceState, BeamGroupsPerVoice) {
+  parse_clean("AB[V:2]cd");
+  EXPECT_EQ(S(1, 0).word_end, 1);  // leaving a voice ends its group
+  EXPECT_EQ(S(0, 1).word_st, 1);
+  EXPECT_EQ(S(1, 1).word_end, 1);
+  parse_clean("[V:1]ef", 2);
+  EXPECT_EQ(S(2, 0).word_st, 1);
+}
+
+TEST_F(VoiceState, TiesBetweenChordsPerVoice) {
+  parse_clean("[C-E]");
+  ivc = switch_voice("2");
+  parse_clean("[CE]", 2);
+  EXPECT_EQ(S(0, 1).ti2[0], 0);
+  ivc = switch_voice("1");
+  parse_clean("[CE]", 3);
+  EXPECT_EQ(S(1, 0).ti2[0], 1);
+}
+
+TEST_F(VoiceState, TupletPerVoice) {
+  parse_clean("(3[V:2]AB[V:1]c");
+  EXPECT_EQ(S(0, 1).p_plet, 0);
+  EXPECT_EQ(S(0, 0).p_plet, 3);
+}
+
+TEST_F(VoiceState, ResetForgetsEveryVoice) {
+  parse_clean("A[V:2]B");
+  init_parse_params();
+  ivc = switch_voice("2");
+  EXPECT_EQ(parse(">c", 2), "\n+++ No note before > sign in line 2.2 \n   2 >c\n      ^\n");
+}
+
+TEST_F(VoiceState, UndefinedVoiceIsAnInternalError) {
+  EXPECT_EXIT(
+      {
+        ivc = 3;
+        parse_music_line("A");
+      },
+      testing::ExitedWithCode(1), "This cannot happen!\nInternal error: Trying to parse undefined voice");
+}
