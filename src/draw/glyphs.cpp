@@ -92,27 +92,29 @@ constexpr std::array<GPOINT, 4> DOWNBOW_TOP = {{{-4, 6}, {-4, 9}, {4, 9}, {4, 6}
 constexpr std::array<GPOINT, 3> UPBOW = {{{-3.2f, 11}, {0, 0}, {3.2f, 11}}};
 
 // Treble clef: the spiral round the second line, the rising stroke, the upper loop, the stem and the tail with its ball; one stroke outline, widths as a broad pen gives them.
-constexpr std::array<GPOINT, 98> TCLEF = {{
-    {-0.71f, 6.5f}, {-1.08f, 8.59f}, {0.72f, 11.92f}, {-1.78f, 11.92f}, {-4.28f, 11.92f},
-    {-5.36f, 9.01f}, {-5.36f, 6.16f}, {-5.36f, 2.68f}, {-3.77f, -0.77f}, {-0.67f, -0.77f},
-    {2.41f, -0.77f}, {4.62f, 2.11f}, {4.62f, 5.35f}, {4.62f, 8.02f}, {4.57f, 10.83f},
-    {2.93f, 12.94f}, {1.08f, 15.32f}, {-0.96f, 17.58f}, {-2.37f, 20.25f}, {-3.4f, 22.19f},
-    {-4.14f, 24.31f}, {-3.95f, 26.5f}, {-3.68f, 29.57f}, {-2.55f, 32.74f}, {0.29f, 33.5f},
-    {2.13f, 33.99f}, {3.5f, 31.77f}, {3.15f, 29.32f}, {2.67f, 25.85f}, {2.61f, 22.33f},
-    {2.3f, 18.84f}, {1.8f, 13.13f}, {1.85f, 7.4f}, {1.65f, 1.68f}, {1.57f, -0.57f},
-    {1.97f, -2.88f}, {1.2f, -5.01f}, {0.63f, -6.58f}, {0.11f, -8.46f}, {-1.48f, -8.46f},
-    {-2.09f, -8.46f}, {-2.67f, -8.23f}, {-3.19f, -7.92f}, {-3.77f, -7.59f}, {-4.15f, -8.51f},
-    {-4.71f, -8.51f}, {-5.69f, -8.51f}, {-6.42f, -7.61f}, {-6.42f, -6.59f}, {-6.42f, -5.51f},
-    {-5.65f, -4.56f}, {-4.61f, -4.56f}, {-3.39f, -4.56f}, {-3.5f, -6.35f}, {-2.59f, -6.87f},
-    {-2.23f, -7.08f}, {-1.89f, -7.35f}, {-1.48f, -7.35f}, {-0.24f, -7.35f}, {-0.53f, -5.64f},
-    {-0.13f, -4.53f}, {0.6f, -2.53f}, {-0.04f, -0.37f}, {0.03f, 1.73f}, {0.23f, 7.48f},
-    {0.29f, 13.24f}, {0.79f, 18.97f}, {1.1f, 22.49f}, {1.26f, 26.02f}, {1.76f, 29.52f},
-    {1.98f, 31.12f}, {1.69f, 32.73f}, {0.58f, 32.43f}, {-1.74f, 31.8f}, {-1.22f, 28.75f},
-    {-1.43f, 26.28f}, {-1.59f, 24.53f}, {-1.41f, 22.75f}, {-0.59f, 21.2f}, {0.77f, 18.63f},
-    {2.42f, 16.23f}, {4.2f, 13.94f}, {6.16f, 11.43f}, {7.75f, 8.54f}, {7.75f, 5.35f},
-    {7.75f, 1.11f}, {3.77f, -1.88f}, {-0.67f, -1.88f}, {-5.03f, -1.88f}, {-8.49f, 1.75f},
-    {-8.49f, 6.16f}, {-8.49f, 9.97f}, {-5.53f, 13.14f}, {-1.78f, 13.14f}, {0.86f, 13.14f},
-    {0.69f, 9.61f}, {1.18f, 6.83f}, {-0.71f, 6.5f},
+constexpr std::array<GPOINT, 106> TCLEF = {{
+    {-1.76f, 6.54f}, {-0.53f, 7.77f}, {1.82f, 8.28f}, {1.51f, 10.09f}, {1.25f, 11.55f},
+    {-0.24f, 12.38f}, {-1.78f, 12.38f}, {-4.41f, 12.38f}, {-5.36f, 9.2f}, {-5.36f, 6.16f},
+    {-5.36f, 2.68f}, {-3.77f, -0.77f}, {-0.67f, -0.77f}, {2.41f, -0.77f}, {4.62f, 2.11f},
+    {4.62f, 5.35f}, {4.62f, 8.02f}, {4.57f, 10.83f}, {2.93f, 12.94f}, {1.08f, 15.32f},
+    {-0.96f, 17.58f}, {-2.37f, 20.25f}, {-3.4f, 22.19f}, {-4.14f, 24.31f}, {-3.95f, 26.5f},
+    {-3.68f, 29.57f}, {-2.55f, 32.74f}, {0.29f, 33.5f}, {2.14f, 34}, {3.52f, 31.77f},
+    {3.17f, 29.32f}, {2.69f, 25.85f}, {2.64f, 22.33f}, {2.33f, 18.83f}, {1.83f, 13.13f},
+    {1.85f, 7.4f}, {1.65f, 1.68f}, {1.57f, -0.57f}, {1.97f, -2.88f}, {1.2f, -5.01f},
+    {0.63f, -6.58f}, {0.11f, -8.46f}, {-1.48f, -8.46f}, {-2.09f, -8.46f}, {-2.67f, -8.23f},
+    {-3.19f, -7.92f}, {-3.77f, -7.59f}, {-4.15f, -8.51f}, {-4.71f, -8.51f}, {-5.69f, -8.51f},
+    {-6.42f, -7.61f}, {-6.42f, -6.59f}, {-6.42f, -5.51f}, {-5.65f, -4.57f}, {-4.61f, -4.57f},
+    {-3.39f, -4.57f}, {-3.5f, -6.35f}, {-2.59f, -6.87f}, {-2.23f, -7.08f}, {-1.89f, -7.35f},
+    {-1.48f, -7.35f}, {-0.24f, -7.35f}, {-0.53f, -5.64f}, {-0.13f, -4.53f}, {0.6f, -2.53f},
+    {-0.04f, -0.37f}, {0.03f, 1.73f}, {0.23f, 7.48f}, {0.26f, 13.24f}, {0.76f, 18.97f},
+    {1.07f, 22.49f}, {1.24f, 26.02f}, {1.74f, 29.52f}, {1.96f, 31.12f}, {1.69f, 32.72f},
+    {0.58f, 32.43f}, {-1.74f, 31.8f}, {-1.22f, 28.75f}, {-1.43f, 26.28f}, {-1.59f, 24.53f},
+    {-1.41f, 22.75f}, {-0.59f, 21.2f}, {0.77f, 18.63f}, {2.42f, 16.23f}, {4.2f, 13.94f},
+    {6.16f, 11.42f}, {7.75f, 8.54f}, {7.75f, 5.35f}, {7.75f, 1.11f}, {3.77f, -1.88f},
+    {-0.67f, -1.88f}, {-5.03f, -1.88f}, {-8.49f, 1.75f}, {-8.49f, 6.16f}, {-8.49f, 10.1f},
+    {-5.6f, 13.49f}, {-1.78f, 13.49f}, {0.37f, 13.49f}, {2.44f, 12.35f}, {2.8f, 10.32f},
+    {3.17f, 8.18f}, {1.36f, 6.52f}, {-0.19f, 4.97f}, {-1.24f, 3.92f}, {-2.81f, 5.49f},
+    {-1.76f, 6.54f},
 }};
 
 // Bass clef: the ball on the fourth line, the curl tapering to the lower left, and the two dots either side of the fourth line.
@@ -154,35 +156,38 @@ constexpr std::array<GPOINT, 38> CSIG = {{
 }};
 
 // Single flag: outer edge, bulge, tip, inner edge back to the stem.
-constexpr std::array<GPOINT, 17> F1U = {{
-    {0, 0}, {1.49f, -4.59f}, {6.97f, -7.64f}, {8.16f, -12.3f}, {8.77f, -14.65f}, {8.61f, -17.09f},
-    {7.62f, -19.35f}, {6.89f, -21.01f}, {5.95f, -22.61f}, {4.72f, -24.06f}, {5.24f, -21.6f},
-    {6.98f, -19.27f}, {6.35f, -16.8f}, {5.54f, -13.65f}, {2.99f, -11.07f}, {0, -9}, {0, 0},
+constexpr std::array<GPOINT, 20> F1U = {{
+    {0, 0}, {2.44f, -3.39f}, {6.31f, -6.03f}, {7.59f, -9.9f}, {8.33f, -12.15f}, {8.84f, -14.5f},
+    {8.28f, -16.8f}, {7.66f, -19.35f}, {6.85f, -21.9f}, {5.18f, -24.06f}, {5.74f, -21.75f},
+    {6.53f, -19.4f}, {5.87f, -17.1f}, {5.36f, -15.34f}, {4.04f, -13.88f}, {2.76f, -12.45f},
+    {2.06f, -11.67f}, {1.03f, -11.22f}, {0, -10.8f}, {0, 0},
 }};
 
 // One further curl, as the lower curl of the double flag.
-constexpr std::array<GPOINT, 11> XFU = {{
-    {0, 0}, {1.4f, -4.45f}, {6.44f, -7.48f}, {7.57f, -12}, {8.24f, -14.67f}, {6.36f, -17.14f},
-    {4.75f, -19.5f}, {5.21f, -15.02f}, {4.01f, -10.37f}, {0, -7.5f}, {0, 0},
+constexpr std::array<GPOINT, 14> XFU = {{
+    {0, 0}, {2.37f, -3.31f}, {6.3f, -5.79f}, {7.39f, -9.6f}, {8.36f, -13}, {6.99f, -16.46f},
+    {4.98f, -19.5f}, {5.43f, -17.29f}, {5.95f, -14.99f}, {4.98f, -12.9f}, {4.12f, -11.03f},
+    {2.04f, -9.95f}, {0, -9}, {0, 0},
 }};
 
 // Double flag: the upper curl ends on the outer edge of the lower one.
-constexpr std::array<GPOINT, 20> F2U = {{
-    {0, 0}, {1.59f, -3.73f}, {6.17f, -6.04f}, {7.38f, -9.9f}, {7.69f, -10.89f}, {7.44f, -11.93f},
-    {7.03f, -12.9f}, {6.25f, -11.08f}, {4.35f, -9.79f}, {2.11f, -9.45f}, {4.02f, -12.28f},
-    {6.75f, -14.79f}, {7.55f, -18}, {8.26f, -20.83f}, {6.44f, -23.49f}, {4.74f, -25.99f},
-    {5.19f, -21.65f}, {3.88f, -17.18f}, {0, -14.4f}, {0, 0},
+constexpr std::array<GPOINT, 23> F2U = {{
+    {0, 0}, {2.03f, -2.65f}, {5.38f, -4.47f}, {6.63f, -7.5f}, {7.32f, -9.18f}, {7.39f, -11},
+    {6.97f, -12.75f}, {5.76f, -11.38f}, {4.11f, -10.35f}, {2.21f, -9.9f}, {3.99f, -12.42f},
+    {6.66f, -14.5f}, {7.48f, -17.4f}, {8.33f, -20.39f}, {6.68f, -23.32f}, {4.93f, -25.99f},
+    {5.38f, -23.77f}, {5.89f, -21.45f}, {4.93f, -19.35f}, {4.08f, -17.48f}, {2.02f, -16.4f},
+    {0, -15.45f}, {0, 0},
 }};
 
 // Quarter rest: thick slab, thin stroke, thick slab and the hook at the foot.
 constexpr std::array<GPOINT, 34> R4 = {{
-    {-3.39f, 17}, {0.13f, 13.78f}, {2.98f, 9.98f}, {5.71f, 6.13f}, {3.88f, 3.92f}, {2.04f, 1.71f},
-    {0.05f, -0.38f}, {2.46f, -2.59f}, {4.62f, -5.03f}, {6.5f, -7.67f}, {4.51f, -8.54f},
+    {-3.39f, 17}, {0.55f, 14.29f}, {3.2f, 10.33f}, {5.91f, 6.52f}, {4.03f, 4.23f}, {2.1f, 1.97f},
+    {0.05f, -0.19f}, {2.5f, -2.43f}, {4.59f, -4.99f}, {6.5f, -7.67f}, {4.51f, -8.54f},
     {1.94f, -8.42f}, {0.66f, -10.16f}, {-0.53f, -11.76f}, {1.21f, -14}, {3.49f, -13.42f},
     {1.92f, -14.11f}, {0.38f, -15.01f}, {-1.36f, -15.01f}, {-3.4f, -15.01f}, {-5.23f, -13.74f},
-    {-5.41f, -11.88f}, {-5.65f, -9.25f}, {-3.33f, -7.29f}, {-1.16f, -5.56f}, {-2.31f, -4.47f},
-    {-3.31f, -3.27f}, {-4.23f, -2.01f}, {-2.45f, 0.15f}, {-0.66f, 2.31f}, {1.28f, 4.35f},
-    {-1.67f, 7.93f}, {-2.15f, 12.64f}, {-3.39f, 17},
+    {-5.41f, -11.88f}, {-5.65f, -9.25f}, {-3.33f, -7.29f}, {-1.16f, -5.56f}, {-2.35f, -4.43f},
+    {-3.43f, -3.22f}, {-4.4f, -1.92f}, {-2.66f, 0.19f}, {-0.83f, 2.23f}, {1.06f, 4.22f},
+    {-1.92f, 7.84f}, {-1.13f, 12.98f}, {-3.39f, 17},
 }};
 
 // Eighth rest: ball and tail, then the slanted stem.
@@ -221,8 +226,8 @@ constexpr std::array<GPOINT, 13> CPU = {{
 
 // Slide: a swoosh rising to the current point.
 constexpr std::array<GPOINT, 7> SLD = {{
-    {0, 0}, {-3.69f, -0.71f}, {-6.18f, -3.51f}, {-8.5f, -6.18f}, {-5.59f, -4.13f},
-    {-3.59f, -0.93f}, {0, 0},
+    {0, 0}, {-3.64f, -0.82f}, {-6, -3.68f}, {-8.5f, -6.18f}, {-5.29f, -4.51f}, {-3.72f, -0.71f},
+    {0, 0},
 }};
 
 // Fermata arch, thick at the top and thin at its feet.
@@ -245,10 +250,9 @@ constexpr std::array<GPOINT, 8> BRACKHEAD = {{
 
 // Belly of a flat, from the stem round to its point at the foot of the stem.
 constexpr std::array<GPOINT, 19> FLAT_BELLY = {{
-    {-2, 0.67f}, {-0.85f, 1.71f}, {0.25f, 3}, {1.88f, 3}, {3.26f, 3}, {4, 1.62f}, {4, 0.22f},
-    {4, -2.42f}, {0.36f, -3.01f}, {-2, -4.5f}, {-0.08f, -3.29f}, {2.58f, -2.42f}, {2.37f, -0.34f},
-    {2.28f, 0.65f}, {1.75f, 1.63f}, {0.75f, 1.63f}, {-0.53f, 1.63f}, {-1.35f, 0.57f},
-    {-2, -0.45f},
+    {-2, 1.01f}, {-0.85f, 1.88f}, {0.24f, 3}, {1.75f, 3}, {3.11f, 3}, {4, 1.77f}, {4, 0.45f},
+    {4, -2.2f}, {0.96f, -3.64f}, {-2, -4.5f}, {-0.29f, -3.12f}, {2.46f, -2.34f}, {2.37f, -0.22f},
+    {2.34f, 0.71f}, {1.82f, 1.63f}, {0.87f, 1.63f}, {-0.4f, 1.63f}, {-1.46f, 0.83f}, {-2, -0.22f},
 }};
 
 }  // namespace
@@ -289,7 +293,7 @@ void outline_hd(FILE* fp) {
 
 void outline_Hd(FILE* fp) {
   std::array<GPOINT, 7> outer = half_ellipses(8.005f, 6.373f);
-  std::array<GPOINT, 7> hole = half_ellipses_reversed(6.3f, 2.9f);
+  std::array<GPOINT, 7> hole = half_ellipses_reversed(6.4f, 3.2f);
   rotate(hole, 0.978f, 0.208f);  // the hole leans a little more than the head
   rotate(outer, 0.878f, 0.479f);
   rotate(hole, 0.878f, 0.479f);
@@ -379,8 +383,7 @@ void outline_tclef(FILE* fp) {
   const float fx = 1.f;
   const float fy = 1.f;
   add_mv(fp, fx, fy, TCLEF, 0);
-  add_cv(fp, fx, fy, TCLEF, 1, 32);
-  add_sg(fp, fx, fy, TCLEF, 97, 1);
+  add_cv(fp, fx, fy, TCLEF, 1, 35);
 }
 
 void outline_bclef(FILE* fp) {
@@ -417,48 +420,48 @@ void outline_f1u(FILE* fp) {
   const float fx = FLAG_SCALE;
   const float fy = FLAG_SCALE;
   add_mv(fp, fx, fy, F1U, 0);
-  add_cv(fp, fx, fy, F1U, 1, 5);
-  add_sg(fp, fx, fy, F1U, 16, 1);
+  add_cv(fp, fx, fy, F1U, 1, 6);
+  add_sg(fp, fx, fy, F1U, 19, 1);
 }
 
 void outline_f1d(FILE* fp) {
   const float fx = FLAG_DOWN_STRETCH * FLAG_SCALE;
   const float fy = -FLAG_SCALE;
   add_mv(fp, fx, fy, F1U, 0);
-  add_cv(fp, fx, fy, F1U, 1, 5);
-  add_sg(fp, fx, fy, F1U, 16, 1);
+  add_cv(fp, fx, fy, F1U, 1, 6);
+  add_sg(fp, fx, fy, F1U, 19, 1);
 }
 
 void outline_xfu(FILE* fp) {
   const float fx = FLAG_SCALE;
   const float fy = FLAG_SCALE;
   add_mv(fp, fx, fy, XFU, 0);
-  add_cv(fp, fx, fy, XFU, 1, 3);
-  add_sg(fp, fx, fy, XFU, 10, 1);
+  add_cv(fp, fx, fy, XFU, 1, 4);
+  add_sg(fp, fx, fy, XFU, 13, 1);
 }
 
 void outline_xfd(FILE* fp) {
   const float fx = FLAG_DOWN_STRETCH * FLAG_SCALE;
   const float fy = -FLAG_SCALE;
   add_mv(fp, fx, fy, XFU, 0);
-  add_cv(fp, fx, fy, XFU, 1, 3);
-  add_sg(fp, fx, fy, XFU, 10, 1);
+  add_cv(fp, fx, fy, XFU, 1, 4);
+  add_sg(fp, fx, fy, XFU, 13, 1);
 }
 
 void outline_f2u(FILE* fp) {
   const float fx = FLAG_SCALE;
   const float fy = FLAG_SCALE;
   add_mv(fp, fx, fy, F2U, 0);
-  add_cv(fp, fx, fy, F2U, 1, 6);
-  add_sg(fp, fx, fy, F2U, 19, 1);
+  add_cv(fp, fx, fy, F2U, 1, 7);
+  add_sg(fp, fx, fy, F2U, 22, 1);
 }
 
 void outline_f2d(FILE* fp) {
   const float fx = FLAG_DOWN_STRETCH * FLAG_SCALE;
   const float fy = -FLAG_SCALE;
   add_mv(fp, fx, fy, F2U, 0);
-  add_cv(fp, fx, fy, F2U, 1, 6);
-  add_sg(fp, fx, fy, F2U, 19, 1);
+  add_cv(fp, fx, fy, F2U, 1, 7);
+  add_sg(fp, fx, fy, F2U, 22, 1);
 }
 
 void outline_r4(FILE* fp) {
