@@ -20,6 +20,7 @@
 #include "support/diag.h"
 #include "support/filenames.h"
 #include "support/printf.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void keep_to_open_files(bool at_prompt) {
 }
 
 // Reads one interactive command after the prompt; false at the end of standard input. The line
-// is cut to MAXCMD characters and its trailing white space removed.
+// is cut to MAXCMD characters and its trailing white space removed; the rest of an overlong line
+// is dropped, not taken as the next command.
 bool read_command(std::string& line) {
   putfmt(stderr, "\nSelect tunes: ");
   std::fflush(stderr);
@@ -63,14 +65,12 @@ bool read_command(std::string& line) {
   return true;
 }
 
-bool is_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
 // The command cycle's preparation at a prompt: reads commands until one is parsed and its format
 // set up. Returns false when the run is to end.
 bool next_command(std::string& prev, const std::string& file_list) {
   for (;;) {
     std::string line;
-    if (!read_command(line) || is_blank(line)) return false;
+    if (!read_command(line) || isblankstr(line)) return false;
     size_t first = line.find_first_not_of(' ');
     char c = line[first];
     std::string cmd;

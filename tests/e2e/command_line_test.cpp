@@ -362,6 +362,28 @@ TEST(Interactive, TableSizesCannotChangeAtThePrompt) {
   EXPECT_TRUE(contains(r.err, usage(2000, 8))) << r.err;
 }
 
+TEST(Interactive, OutputStaysOpenAcrossCommands) {
+  TuneFolder f;
+  RunResult r = f.run({"+i", "+o", "out.ps", TUNES}, "cmdline_tunes.abc 1\n! 2\n");
+  EXPECT_EQ(r.status, 0);
+  size_t open = r.err.find("(open \"out.ps\")\n");
+  ASSERT_NE(open, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("(open", open + 1), std::string::npos) << r.err;
+  EXPECT_TRUE(contains(r.err, "(close out.ps)\n")) << r.err;
+  EXPECT_TRUE(gs_check(f.dir.file("out.ps")).ok);
+}
+
+TEST(Interactive, IndexAndAudioOnlyFromStartUp) {
+  TuneFolder f;
+  RunResult r = f.run({"+i", TUNES}, "+I +a -L cmdline_tunes.abc 1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.err, "+++ The index file can only be requested at start-up: +I\n"
+                              "+++ The audio file can only be requested at start-up: +a\n"))
+      << r.err;
+  EXPECT_FALSE(file_exists(f.dir.file("Ind.ps")));
+  EXPECT_FALSE(file_exists(f.dir.file("Abc.au")));
+}
+
 TEST(Interactive, OverlongCommandIsCut) {
   TuneFolder f;
   // 600 characters: the command keeps its first 499, and the rest is not a command of its own.
