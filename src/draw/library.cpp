@@ -3,6 +3,8 @@
 // a usage comment, the body and "} bind def"; the glyph outlines come from glyphs.cpp.
 #include "draw/library.h"
 
+#include <string_view>
+
 #include "draw/glyphs.h"
 #include "support/printf.h"
 
@@ -43,9 +45,24 @@ void def_grace_acc(FILE* fp, const char* name, const char* sign, const char* sx,
          name, name, sx, sy, sign);
 }
 
+/// A font name as a PostScript name: the name comes from format files, so every byte that could
+/// end the name and start PostScript code (blanks, delimiters, control and non-ASCII bytes) is
+/// left out.
+std::string ps_name(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 127) continue;
+    if (std::string_view("()<>[]{}/%").find(c) != std::string_view::npos) continue;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
-void define_font(FILE* fp, const std::string& name, int n) {
+void define_font(FILE* fp, const std::string& font, int n) {
+  const std::string name = ps_name(font);
   if (name == "Symbol") {
     putfmt(fp, "/F%d { 1 eq {/bx true def} { /bx false def} ifelse\n  dup 0.72 mul  /fh exch def\n"
                "  /%s exch selectfont } bind def\n",

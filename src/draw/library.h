@@ -13,7 +13,8 @@
 void define_symbols(FILE* fp);
 
 /// Writes the font procedure "F<n>" (operands: size box) for the font name. Every font but
-/// "Symbol" is first re-encoded to ISO Latin-1 as "<name>-ISO".
+/// "Symbol" is first re-encoded to ISO Latin-1 as "<name>-ISO". Bytes that cannot stand in a
+/// PostScript name (blanks, delimiters, control bytes) are left out of the name.
 void define_font(FILE* fp, const std::string& name, int n);
 
 // The procedure groups, in the order in which define_symbols writes them.

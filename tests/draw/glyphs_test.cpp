@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/harness.h"
+#include "draw/glyphs.h"
 #include "draw/library.h"
 #include "support/printf.h"
 
@@ -97,18 +98,18 @@ const Cell CELLS[] = {
      true},
     {"SL", "-12 15 hd 12 15 hd 8 23 -8 23 -12 17.5 0 0 -8 25 8 25 12 17.5 -12 17.5 SL", true},
     {"dt", "-6 9 hd 8 0 dt 8 12 hd 8 3 dt", true},
-    {"grm", "0 9 hd 21 su 30 grm", true},
+    {"grm", "0 9 hd 21 su 35 grm", true},
     {"stc", "0 15 hd 21 su 9 stc", true},
-    {"hat", "0 9 hd 21 su 30 hat", true},
-    {"att", "0 9 hd 21 su 30 att", true},
+    {"hat", "0 9 hd 21 su 34 hat", true},
+    {"att", "0 9 hd 21 su 35 att", true},
     {"cpu", "0 15 hd 21 sd 27 cpu", true},
     {"cpd", "0 9 hd 21 su -4 cpd", true},
     {"sld", "0 9 hd 21 su 9 5 sld", true},
-    {"emb", "0 9 hd 21 su 32 emb", true},
-    {"trl", "0 9 hd 21 su 32 trl", true},
+    {"emb", "0 9 hd 21 su 35 emb", true},
+    {"trl", "0 9 hd 21 su 35 trl", true},
     {"hld", "0 15 hd 21 sd 28 hld", true},
-    {"dnb", "0 9 hd 21 su 31 dnb", true},
-    {"upb", "0 9 hd 21 su 31 upb", true},
+    {"dnb", "0 9 hd 21 su 34 dnb", true},
+    {"upb", "0 9 hd 21 su 34 upb", true},
     {"hl", "-8 -6 hd 18 su -6 hl 8 -12 hd 24 su -6 hl -12 hl", true},
     {"hl1", "-8 30 HD 30 hl1 8 -6 HD -6 hl1", true},
     {"ft0", "0 9 ft0", true},
@@ -281,4 +282,24 @@ TEST(GlyphSheet, EachGlyphAloneHasItsDesignedExtent) {
     EXPECT_NEAR(b[2] - 100, e.x1, 0.5) << e.code;
     EXPECT_NEAR(b[3] - 100, e.y1, 0.5) << e.code;
   }
+}
+
+TEST(GlyphWriters, RelativeSegmentsScaledWithTwoDecimals) {
+  const GPOINT p[] = {{1, 2}, {2, 2}, {2, 4}, {3, 5}, {4, 5}, {5, 3}, {6, 0}};
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* fp = open_memstream(&data, &size);
+  add_mv(fp, 2, -1, p, 0);  // the first point itself
+  add_sg(fp, 2, -1, p, 1, 2);
+  add_mv(fp, 1, 1, p, 3);   // relative to the point before
+  add_cv(fp, 0.5f, 1, p, 4, 1);
+  std::fclose(fp);
+  const std::string text(data, size);
+  std::free(data);
+  EXPECT_EQ(text,
+            "  2.00 -2.00 rmoveto\n"
+            "  2.00 -0.00 rlineto\n"
+            "  0.00 -2.00 rlineto\n"
+            "  1.00 1.00 rmoveto\n"
+            "  0.50 0.00 1.00 -2.00 1.50 -5.00 rcurveto\n");
 }

@@ -251,6 +251,17 @@ TEST(Library, FontProcedures) {
             "  /Times-Roman-ISO exch selectfont } bind def\n");
 }
 
+TEST(Library, FontNameFromAFormatFileNeverBecomesCode) {
+  const std::string text = font_text("Times-Roman} (x) show {\n%", 2);
+  EXPECT_EQ(text.find("(x)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n/Times-Romanxshow findfont\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  /Times-Romanxshow-ISO exch selectfont } bind def\n"), std::string::npos);
+  ScratchDir dir;
+  write_file(dir.file("font.ps"), "%!PS-Adobe-3.0\n" + text + "12 0 F2 100 100 moveto (a) show showpage\n");
+  const GsResult r = gs_check(dir.file("font.ps"));
+  EXPECT_TRUE(r.ok) << r.log;
+}
+
 TEST(Library, GhostscriptRunsTheLibraryAndTheFonts) {
   ScratchDir dir;
   const std::string text = "%!PS-Adobe-3.0\n" + font_text("Times-Roman", 0) + font_text("Symbol", 1) +
