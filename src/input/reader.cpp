@@ -17,18 +17,28 @@ int linenum = 0;
 
 namespace {
 
-// History text: the lines after an H: field up to a blank line or the next header field.
+// History text: the lines after an H: field up to a blank line or the next field line. Returns
+// the type of the line that ends it, or 0 for a field-like line that is music or lyrics ("w:").
 int read_history(FILE* fp, std::string& line) {
   for (;;) {
     if (!get_line(fp, line)) return E_O_F;
     if (isblankstr(line)) return BLANK;
     if (is_info_field(line)) {
+      decomment_line(line);
       const int type = info_field(line);
       if (type != HISTORY) return type;  // a further H: line goes on collecting
       continue;
     }
     add_text(line, TEXT_H);
   }
+}
+
+// A line that is not a header field: music, or lyrics under it.
+int music_line(int do_music, const std::string& line) {
+  if (!do_music) return COMMENT;
+  if (parse_vocals(line)) return VOCALS;
+  if (nvoice == 0) ivc = switch_voice("1");
+  return parse_music_line(line);
 }
 
 }  // namespace
@@ -64,13 +74,9 @@ int read_line(FILE* fp, int do_music, std::string& line) {
   if (is_pseudocomment(line)) return PSCOMMENT;
   if (is_comment(line)) return COMMENT;
   decomment_line(line);
-  const int type = info_field(line);
-  if (type == HISTORY) return read_history(fp, line);
-  if (type != 0) return type;
-  if (!do_music) return COMMENT;
-  if (parse_vocals(line)) return VOCALS;
-  if (nvoice == 0) ivc = switch_voice("1");
-  return parse_music_line(line);
+  int type = info_field(line);
+  if (type == HISTORY) type = read_history(fp, line);
+  return type != 0 ? type : music_line(do_music, line);
 }
 
 void decomment_line(std::string& line) {

@@ -1,5 +1,6 @@
-// Real tune books that nobody here wrote: every file is typeset and listed without a crash, a
-// sanitizer report or an internal error, and the listing shows every tune.
+// Real tune books that nobody here wrote, and files messier still: every file is typeset and
+// listed without a crash, a sanitizer report or an internal error, and the listing shows every
+// tune.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,5 +101,47 @@ TEST(InputCorpus, EveryTuneIsListed) {
     EXPECT_EQ(k, tunes.size()) << f << ": tune " << (k < tunes.size() ? tunes[k].prefix : "");
     const std::string total = std::to_string(tunes.size());
     EXPECT_NE(r.err.find("titles of " + total + "\n"), std::string::npos) << f << "\n" << r.err;
+  }
+}
+
+// Files as they come from other machines and from damaged disks.
+TEST(InputCorpus, MessyFilesGoThrough) {
+  const std::string tune = "X:1\nT:Kesh, The\nM:6/8\nK:G\nGAB|\n\nX:2\nT:Two\nK:D\nDEF|";
+  std::string crlf;
+  for (const char c : tune + "\n") crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string junk;
+  unsigned seed = 12345;
+  for (int k = 0; k < 20000; k++) {
+    seed = seed * 1103515245u + 12345u;
+    junk += static_cast<char>(seed >> 16);
+  }
+  const std::string longest = std::string(5000, 'T');
+  std::string overlong = "X:99999999999999999999\nT:" + longest + "\nC:" + longest + "\nV:" +
+                         std::string(700, 'v') + "\nH:history\n";
+  for (int k = 0; k < 120; k++) overlong += "more history " + std::to_string(k) + "\n";
+  overlong += "K:C\n" + std::string(6000, 'a') + "\n";
+  const char* const listing = "  1    G     6/8   The Kesh\n  2    D     4/4   Two\nSelected 2 titles of 2\n";
+  struct Case { const char* name; std::string text; const char* list; };
+  const Case cases[] = {
+      {"no final newline", tune, listing},
+      {"CR-LF line ends", crlf, listing},
+      {"empty", "", "Selected 0 titles of 0\n"},
+      {"binary junk", junk, nullptr},
+      {"overlong lines and fields", overlong, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir.file("t.abc"), c.text);
+    const RunResult typeset = run_notaset({"+o", dir.file("out.ps"), dir.file("t.abc")}, "", {}, dir.path());
+    expect_clean(typeset, c.name);
+    if (file_exists(dir.file("out.ps"))) {
+      const GsResult gs = gs_check(dir.file("out.ps"));
+      EXPECT_TRUE(gs.ok) << c.name << "\n" << gs.log.substr(0, 2000);
+    }
+    const RunResult list = run_notaset({"-L", dir.file("t.abc")}, "", {}, dir.path());
+    expect_clean(list, c.name);
+    if (c.list) {
+      EXPECT_EQ(list.err, c.list) << c.name;
+    }
   }
 }

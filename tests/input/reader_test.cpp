@@ -130,6 +130,16 @@ TEST(InputReader, HistoryContinuationLines) {
   fresh_file();
   Input in3("H:a\nb");
   EXPECT_EQ(read_line(in3.fp(), 0, line), E_O_F);
+
+  // a lyrics line ends the history text and is read as lyrics, not lost
+  fresh_file();
+  Input in4("H:a\nb\nw:la la % sung\n");
+  EXPECT_EQ(read_line(in4.fp(), 1, line), VOCALS);
+  EXPECT_EQ(line, "w:la la ");
+  EXPECT_EQ(ntext, 2);
+  fresh_file();
+  Input in5("H:a\nE:x\n");
+  EXPECT_EQ(read_line(in5.fp(), 0, line), COMMENT);
 }
 
 TEST(InputReader, TextTableIsBounded) {

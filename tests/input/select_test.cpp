@@ -40,6 +40,9 @@ TEST(InputMatch, WildcardsMatchTheWholeText) {
       {"", "*", 1}, {"", "+", 0}, {"ac", "a*c", 1}, {"abcbc", "a*bc", 1}, {"abcd", "a*bc", 0},
       {"aaa", "a**a", 1}, {"abc", "abc", 1}, {"abc", "ab", 0}, {"ab", "abc", 0},
       {"xay", "*+a*", 1}, {"ay", "*+a*", 0}, {"a", "**", 1}, {"abab", "*b*b", 1},
+      // one character after the last star must end the text too
+      {"Rakish Paddy", "*y", 1}, {"Drowsy Maggie", "*y", 0}, {"ab", "*a", 0}, {"aaba", "a*b", 0},
+      {"abba", "*b*b", 0}, {"bab", "b**a", 0}, {"aab", "+*+", 1}, {"ab", "*+", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(match(c.text, c.pat), c.want) << c.text << " ~ " << c.pat;
 }
