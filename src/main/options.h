@@ -48,7 +48,8 @@ void init_ops(int job);
 /// Reads the arguments av[1] .. av[ac-1] (av[0] is not examined). Returns 0, or 1 when the
 /// command line is rejected.
 int parse_args(int ac, char** av);
-/// Handles the o and E options at av[a]; returns the position of the last argument consumed.
+/// Handles the o and E options at av[a]; returns the position of the last argument consumed, or
+/// -1 when the output name is rejected (wrong extension).
 int Opt_o(int a, int ac, char** av);
 /// Splits line in place into blank-separated words, stored from av[1] on (at most MAXARGS
 /// words; av[0] is the program name). Returns the number of words plus one.

@@ -2,6 +2,8 @@
 // messages, which tunes the selectors choose, where the output goes, and the environment.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -413,6 +415,19 @@ TEST(Environment, VerbosityVariable) {
   // A file that cannot be created leaves standard error where it was.
   r = f.run({"+h"}, "", {"V_notaset=1 no/such/dir/log"});
   EXPECT_EQ(r.err, "init_ops: Can't open stderr to \"no/such/dir/log\"\n" + usage(2000, 8));
+}
+
+TEST(Environment, VariableNamedAfterTheProgram) {
+  TuneFolder f;
+  const std::string link = f.dir.file("mytool");
+  ASSERT_EQ(symlink(NOTASET_BIN, link.c_str()), 0);
+  RunResult r = run_program({link, "+h"}, "", {"V_mytool=2", "V_notaset=0"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "This is notaset, version qz.1.0a.exp (Nov 26 2000)\n" + usage(2000, 8));
+  std::vector<std::string> args = {link};
+  for (int i = 0; i < 101; i++) args.push_back("f.abc");
+  r = run_program(args);
+  EXPECT_EQ(r.err, "mytool: Too many input files, max is 100\n");
 }
 
 TEST(Environment, RedirectedStandardErrorKeepsEveryInteractiveCommand) {
