@@ -129,8 +129,8 @@ void parse_ending(int k) {
 }
 
 int parse_bar() {
-  parse_annot();
-  parse_achord();
+  if (*p == '!') parse_annot();
+  if (*p == '"') parse_achord();
   if (p[0] == '[' && (isdigit_c(p[1]) || p[1] == '"')) {
     // an ending without a drawn bar line; chord symbol and annotation stay pending
     const int k = add_sym(BAR);
@@ -146,7 +146,10 @@ int parse_bar() {
   s.u = type;
   s.rep = rep;
   parse_ending(k);
-  if (!ach.empty()) s.ach = " " + take_pending_achord(ACHLEN - 1);
+  if (!ach.empty()) {
+    s.ach.assign(1, ' ');
+    s.ach.append(take_pending_achord(ACHLEN - 1));
+  }
   if (!take_pending_annot(&s, " ")) {
     if (vb > 0) putfmt(stderr, "parse_bar: no memory for the annotation of a bar\n");
     return 0;

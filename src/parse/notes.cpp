@@ -16,7 +16,7 @@ namespace {
 constexpr long long LEN_LIMIT = 1 << 20;  // lengths are held below this (over 5000 whole notes)
 
 bool isdigit_c(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c != 0 && std::strchr("CDEFGABcdefgab", c) != nullptr; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
 
 long long clamp_len(long long len) { return std::clamp(len, -LEN_LIMIT, LEN_LIMIT); }
 
@@ -122,6 +122,12 @@ void finish_note(SYMBOL& s, const char* q) {
   carryover = 0;
   s.yadd = 0;
   identify_note(&s, q);
+}
+
+// An annotation and a chord symbol that may stand before a note.
+void read_marks() {
+  if (*p == '!') parse_annot();
+  if (*p == '"') parse_achord();
 }
 
 }  // namespace
@@ -248,13 +254,11 @@ void double_note(int i, int num, int sign, const char* q) {
 }
 
 int parse_note() {
-  std::array<int, MAXGR> pgr{}, agr{};
-  const int ngr = parse_grace_sequence(pgr, agr);
-  parse_annot();
-  parse_achord();
+  static std::array<int, MAXGR> pgr, agr;  // grace notes read for the coming note
+  const int ngr = *p == '{' ? parse_grace_sequence(pgr, agr) : 0;
+  read_marks();
   parse_deco();
-  parse_annot();
-  parse_achord();
+  read_marks();
   while (*p == ' ' || *p == '\t') p++;
 
   const char* q0 = p;
@@ -273,8 +277,8 @@ int parse_note() {
   bool deco_reported = false;
   copy_decos(s, q0, &deco_reported);
   s.gr.n = ngr;
-  s.gr.p = pgr;
-  s.gr.a = agr;
+  std::copy_n(pgr.begin(), ngr, s.gr.p.begin());
+  std::copy_n(agr.begin(), ngr, s.gr.a.begin());
   if (!ach.empty()) {
     ach_transpose(voice[ivc].key);
     s.ach = take_pending_achord(ACHLEN);

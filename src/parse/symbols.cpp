@@ -78,21 +78,35 @@ int add_sym(int type) {
   if (k >= maxSyms) rxi("Too many symbols; increase maxSyms, now ", maxSyms);
   v.nsym++;
   SYMBOL& s = symv[ivc][k];
+  // The key record of the slot's earlier symbol is cleared and kept for the new one: the same
+  // fresh zero-filled record of its own, without a release and a new allocation per symbol.
+  KEYSTR* ks = s.ksig;
+  s.ksig = nullptr;
   zeroSym(&s, "add_sym");
   s.type = type;
-  s.ksig = newKsig("add_sym");
+  if (ks) {
+    static const KEYSTR blank{};
+    *ks = blank;
+    s.ksig = ks;
+  } else {
+    s.ksig = newKsig("add_sym");
+  }
   return k;
 }
 
 void zeroSym(SYMBOL* s, const char* label) {
+  static const SYMBOL cleared = [] {
+    SYMBOL c;
+    c.ylo = c.yhi = 12.0f;
+    c.p = -1;
+    return c;
+  }();
   if (s->ksig) Free(s->ksig, label);
   if (s->ann) {
     if (s->ann->t) Free(s->ann->t, label);
     Free(s->ann, label);
   }
-  *s = SYMBOL{};
-  s->ylo = s->yhi = 12.0f;
-  s->p = -1;
+  *s = cleared;
 }
 
 const char* SymName(int n) {
@@ -108,7 +122,9 @@ const char* SymClef(int n) {
   return "";
 }
 
-int isnote(int c) { return c != 0 && std::strchr("CDEFGABcdefgab^=_", c) ? 1 : 0; }
+int isnote(int c) {
+  return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g') || c == '^' || c == '=' || c == '_';
+}
 
 void syntax(const char* msg, const char* q) {
   constexpr int EXCERPT = 65;  // characters of the line shown
