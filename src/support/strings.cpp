@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
+#include <memory>
 
 #include "support/diag.h"
 #include "support/printf.h"
@@ -31,9 +31,12 @@ bool find_word(int iw, std::string_view str, size_t& start, size_t& len) {
 }  // namespace
 
 bool getline(std::string& buf, int len, FILE* fp) {
-  std::vector<char> line(static_cast<size_t>(std::max(len, 2)));
-  if (!std::fgets(line.data(), static_cast<int>(line.size()), fp)) return false;
-  buf = line.data();
+  // Left uncleared: clearing a buffer of several thousand bytes for every line costs more than
+  // reading the line, and fgets terminates what it reads.
+  const int size = std::max(len, 2);
+  const auto line = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+  if (!std::fgets(line.get(), size, fp)) return false;
+  buf = line.get();
   while (!buf.empty() && std::isspace(static_cast<unsigned char>(buf.back()))) buf.pop_back();
   if (vb > 5) trace("LINE: %s\n", buf.c_str());
   return true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,4 +184,143 @@ TEST(GrowingText, PrintableForms) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(TextAppend(nullptr, "x"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "### Called with tp NULL ###\n");
+}
+
+namespace {
+
+// The chunk table as a plain scan from index 0 would keep it: the reference that the indexed
+// table must agree with, entry by entry and report by report.
+struct ScanModel {
+  std::vector<_chunk_> table{chunk, chunk + chunkm};
+  int high = chunks;
+  std::string reports;
+
+  void add(const char* fmt, const void* p) { reports += strfmt(fmt, addr_hex(p)); }
+
+  void register_block(void* p, int s, const char* d, int u) {
+    if (high >= static_cast<int>(table.size())) table.resize(table.size() + 100, _chunk_{});
+    for (size_t i = 0; i < table.size(); i++) {
+      _chunk_& c = table[i];
+      if (c.u != MEM_FREE && c.u != MEM_UNUSED) {
+        if (c.u != MEM_INUSE)
+          reports += strfmt("NewChunk: ### MEM_type %d unknown, treated as MEM_INUSE ###\n", c.u);
+        if (c.p == p) return add("NewChunk: ### chunk %08X already marked INUSE ###\n", p);
+        if (c.p != nullptr) continue;
+      }
+      if (u == MEM_FREE) return add("NewChunk: ### chunk %08X already marked FREE ###\n", p);
+      c = _chunk_{p, s, u, {}};
+      std::snprintf(c.d, sizeof c.d, "%s", d);
+      high = std::max(high, static_cast<int>(i) + 1);
+      return;
+    }
+    reports += "NewChunk: ### AWK!! Ran off end of chunk list ###\n";
+  }
+
+  int find(const void* p) const {
+    for (size_t i = 0; i < table.size(); i++)
+      if (table[i].p == p) return static_cast<int>(i);
+    return -1;
+  }
+
+  bool would_release(const void* p) const {
+    const int i = find(p);
+    return p && i >= 0 && table[i].u == MEM_INUSE;
+  }
+
+  void release(const void* p) {
+    const int i = find(p);
+    if (!p) add("Free: ### Attempt to free block %08X ###\n", p);
+    else if (i < 0) add("Free: ### Attempt to free unallocated block %08X ###\n", p);
+    else if (table[i].u != MEM_INUSE)
+      add("Free: ### Attempt to free block %08X that is not INUSE ###\n", p);
+    else table[i].u = MEM_FREE;
+  }
+
+  void expect_same(const std::string& got, int step) {
+    ASSERT_EQ(got, reports) << "step " << step;
+    reports.clear();
+    ASSERT_EQ(chunkm, static_cast<int>(table.size())) << "step " << step;
+    ASSERT_EQ(chunks, high) << "step " << step;
+    for (int i = 0; i < chunkm; i++) {
+      ASSERT_EQ(chunk[i].p, table[i].p) << "step " << step << " entry " << i;
+      ASSERT_EQ(chunk[i].s, table[i].s) << "step " << step << " entry " << i;
+      ASSERT_EQ(chunk[i].u, table[i].u) << "step " << step << " entry " << i;
+      ASSERT_STREQ(chunk[i].d, table[i].d) << "step " << step << " entry " << i;
+    }
+  }
+};
+
+}  // namespace
+
+// Random registrations and releases, with reused addresses, double registrations, blocks
+// registered as free, entries of unknown state and entries without address: every entry index,
+// every report and the whole table stay as the plain scan gives them.
+TEST(TrackedMemory, IndexedTableAgreesWithAPlainScan) {
+  static char fake[8];  // addresses no allocator hands out, for registrations without a block
+  ScanModel model;
+  std::vector<char*> live;
+  std::vector<char*> released{nullptr};
+  std::string seen;  // every report of the run
+  std::mt19937 rng(20261222);
+  auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const char* descs[] = {"Ksig", "Text", "text", "txt+txt", "a-very-long-description"};
+  for (int step = 0; step < 6000; step++) {
+    const int op = static_cast<int>(pick(step % 1500 < 900 ? 10 : 14));  // phases of growth
+    testing::internal::CaptureStderr();
+    if (op < 6 || live.empty()) {  // a new block
+      const char* d = descs[pick(5)];
+      const int n = static_cast<int>(pick(40));
+      char* p = static_cast<char*>(Malloc(n, d));
+      model.register_block(p, n + 128, d, MEM_INUSE);
+      live.push_back(p);
+    } else if (op < 8) {  // a registration of its own: odd states go with a null address
+      const int u = static_cast<int>(pick(5));
+      void* p = u > 2 ? nullptr : pick(3) ? static_cast<void*>(fake + pick(8)) : nullptr;
+      const int state = u > 2 ? 5 + u : u;
+      NewChunk(p, 7, "own", state);
+      model.register_block(p, 7, "own", state);
+    } else if (op == 8) {  // releases that must only be reported
+      const size_t k = pick(live.size());
+      void* wrong[] = {nullptr, live[k] + 1, fake + pick(8), released.end()[-1 - static_cast<long>(pick(std::min<size_t>(released.size(), 4)))]};
+      void* p = wrong[pick(4)];
+      if (!model.would_release(p)) {
+        model.release(p);
+        Free(p, "wrong");
+      }
+    } else {  // a real release
+      const size_t k = pick(live.size());
+      char* p = live[k];
+      live.erase(live.begin() + static_cast<long>(k));
+      ASSERT_TRUE(model.would_release(p));
+      model.release(p);
+      Free(p, "done");
+      released.push_back(p);
+    }
+    const std::string got = testing::internal::GetCapturedStderr();
+    seen += got;
+    model.expect_same(got, step);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(FindChunk(fake + step % 8, ""), model.find(fake + step % 8));
+  }
+  EXPECT_GE(chunkm, 300);
+  for (const char* report : {"MEM_type 8 unknown", "MEM_type 9 unknown", "already marked INUSE",
+                             "already marked FREE", "unallocated block", "that is not INUSE",
+                             "free block 00000000"})
+    EXPECT_NE(seen.find(report), std::string::npos) << report;
+  // Leave the table as other tests expect it: entries without address taken by real blocks, then
+  // every block released.
+  auto unaddressed = [&model] {
+    for (const _chunk_& c : model.table)
+      if (c.u != MEM_FREE && c.u != MEM_UNUSED && c.p == nullptr) return true;
+    return false;
+  };
+  while (unaddressed()) {
+    char* p = static_cast<char*>(Malloc(1, "sweep"));
+    model.register_block(p, 129, "sweep", MEM_INUSE);
+    live.push_back(p);
+  }
+  testing::internal::CaptureStderr();
+  for (char* p : live) Free(p, "done");
+  const std::string sweep_reports = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sweep_reports.find("MEM_type"), std::string::npos);
 }
