@@ -248,3 +248,47 @@ TEST_F(VoiceState, UndefinedVoiceIsAnInternalError) {
       },
       testing::ExitedWithCode(1), "This cannot happen!\nInternal error: Trying to parse undefined voice");
 }
+
+using RandomInput = ParseTest;
+
+// Lines made of the characters music uses, in any order, never leave a symbol that breaks the
+// model's limits, and every index the scanner keeps points into its own voice.
+TEST_F(RandomInput, NeverBreaksTheModel) {
+  const std::vector<std::string> pieces = {
+      "A", "c'", "_B,", "^^f", "=e", "z", "x2", "Z", "2", "/", "3/2", "0", "99999999999", ">",
+      "<", "-", "(", ")", "(3", "(3:2:2", "[", "]", "+", "[CEG]", "{", "}", "{ga}", "\"", "\"Am\"",
+      "!", "!^fine!", "!@12x!", "~", ".", "HTuv", "|", "||", "|:", ":|", "::", "[|", "|]", "[1",
+      "|2", "\"Coda\"", "[\"x\"", "\\", "\\\\", "[K:G]", "[K:bass]", "[M:3/4]", "[L:1/16]",
+      "[V:1]", "[V:2]", "[V:3 clef=bass]", "[K:", " ", "\t", "$", "%", "*", "y", "&"};
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int line = 0; line < 3000; line++) {
+    std::string text;
+    const int n = static_cast<int>(next() % 40);
+    for (int i = 0; i < n; i++) text += pieces[next() % pieces.size()];
+    for (int v = 0; v < nvoice; v++)
+      if (voice[v].nsym > maxSyms - 200) init_parse_params();
+    parse(text, line + 1);
+    ASSERT_LT(ivc, nvoice) << text;
+    ASSERT_LT(last_note, voice[ivc].nsym) << text;
+    ASSERT_LT(last_real_note, voice[ivc].nsym) << text;
+    ASSERT_LE(ntinext, MAXHD) << text;
+    for (int v = 0; v < nvoice; v++)
+      for (int k = 0; k < voice[v].nsym; k++) {
+        const SYMBOL& s = S(k, v);
+        if (s.type == NOTE || s.type == REST) {
+          ASSERT_GE(s.npitch, 1) << text;
+          ASSERT_LE(s.npitch, MAXHD) << text;
+          ASSERT_GT(s.head, 0) << text;
+        }
+        ASSERT_LE(s.dc.n, MAXDC) << text;
+        ASSERT_LE(s.gr.n, MAXGR) << text;
+        ASSERT_LE(static_cast<int>(s.ach.size()), ACHLEN) << text;
+        ASSERT_LE(static_cast<int>(s.vtxt.size()), VTXTLEN) << text;
+        ASSERT_NE(s.ksig, nullptr) << text;
+      }
+  }
+}
