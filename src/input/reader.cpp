@@ -56,7 +56,7 @@ void print_linetype(int type) {
 
 int get_line(FILE* fp, std::string& line) {
   line.clear();
-  if (std::feof(fp)) return 0;
+  if (std::feof(fp) || std::ferror(fp)) return 0;  // a stream that cannot be read has ended too
   getline(line, LINEBUF, fp);
   linenum++;
   if (line.size() > static_cast<size_t>(MAXLINE)) {

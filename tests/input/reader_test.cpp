@@ -75,6 +75,16 @@ TEST(InputReader, EndLineStopsTheFile) {
   }
 }
 
+TEST(InputReader, UnreadableStreamEnds) {
+  fresh_file();
+  FILE* dir = std::fopen(".", "r");  // opens, but every read fails
+  ASSERT_NE(dir, nullptr);
+  std::string line;
+  EXPECT_EQ(read_line(dir, 0, line), BLANK);
+  EXPECT_EQ(read_line(dir, 0, line), E_O_F);
+  std::fclose(dir);
+}
+
 TEST(InputReader, LineKindsBeforeAnyTuneIsTypeset) {
   struct Case { const char* line; int type; };
   const Case cases[] = {
