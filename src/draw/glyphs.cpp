@@ -14,10 +14,12 @@ namespace {
 
 /// Stops on an index outside the table: the tables are fixed, so this is a fault of the program.
 void check_range(std::span<const GPOINT> p, int first, int count) {
-  if (first < 0 || count < 0 || static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > p.size())
+  if (first < 0 || count < 0 ||
+      static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > p.size())
     bug("glyph outline index out of range", 1);
 }
 
+/// Turns the table about the origin by the angle of cosine c and sine s.
 template <std::size_t N>
 void rotate(std::array<GPOINT, N>& p, float c, float s) {
   for (GPOINT& q : p) {
@@ -26,7 +28,6 @@ void rotate(std::array<GPOINT, N>& p, float c, float s) {
     q.y = s * x + c * q.y;
   }
 }
-
 
 constexpr float FLAG_SCALE = 2.f / 3.f;      // design grid of the flags
 constexpr float FLAG_DOWN_STRETCH = 1.2f;    // down flags are the up flags mirrored and widened
@@ -81,7 +82,9 @@ constexpr std::array<GPOINT, 8> NATURAL_BARS = {{
     {-2.5f, 0.875f}, {2.5f, 2.125f}, {2.5f, 5.125f}, {-2.5f, 3.875f},
     {-2.5f, -5.125f}, {2.5f, -3.875f}, {2.5f, -0.875f}, {-2.5f, -2.125f},
 }};
-constexpr std::array<GPOINT, 4> NATURAL_STEMS = {{{-2.5f, -5.5f}, {-2.5f, 11}, {2.5f, -11}, {2.5f, 5.5f}}};
+constexpr std::array<GPOINT, 4> NATURAL_STEMS = {{
+    {-2.5f, -5.5f}, {-2.5f, 11}, {2.5f, -11}, {2.5f, 5.5f},
+}};
 
 // Flat: the stem, from below the belly's point to well above the belly.
 constexpr std::array<GPOINT, 2> FLAT_STEM = {{{-2, -4}, {-2, 10}}};
@@ -91,7 +94,8 @@ constexpr std::array<GPOINT, 4> DOWNBOW_FRAME = {{{-4, 0}, {-4, 9}, {4, 9}, {4, 
 constexpr std::array<GPOINT, 4> DOWNBOW_TOP = {{{-4, 6}, {-4, 9}, {4, 9}, {4, 6}}};
 constexpr std::array<GPOINT, 3> UPBOW = {{{-3.2f, 11}, {0, 0}, {3.2f, 11}}};
 
-// Treble clef: the spiral round the second line, the rising stroke, the upper loop, the stem and the tail with its ball; one stroke outline, widths as a broad pen gives them.
+// Treble clef: the spiral round the second line, the rising stroke, the upper loop, the stem and
+// the tail with its ball; one stroke outline, widths as a broad pen gives them.
 constexpr std::array<GPOINT, 106> TCLEF = {{
     {-1.76f, 6.54f}, {-0.62f, 7.68f}, {1.05f, 8.62f}, {0.83f, 10.22f}, {0.65f, 11.49f},
     {-0.49f, 12.38f}, {-1.78f, 12.38f}, {-4.41f, 12.38f}, {-5.36f, 9.2f}, {-5.36f, 6.16f},
@@ -117,7 +121,8 @@ constexpr std::array<GPOINT, 106> TCLEF = {{
     {-1.76f, 6.54f},
 }};
 
-// Bass clef: the ball on the fourth line, the curl tapering to the lower left, and the two dots either side of the fourth line.
+// Bass clef: the ball on the fourth line, the curl tapering to the lower left, and the two dots
+// either side of the fourth line.
 constexpr std::array<GPOINT, 55> BCLEF = {{
     {-5.91f, 21.89f}, {-4.72f, 23.31f}, {-2.72f, 23.5f}, {-0.85f, 23.5f}, {2.87f, 23.5f},
     {6, 20.66f}, {6, 17}, {6, 13.43f}, {3.79f, 10.38f}, {1.12f, 7.97f}, {-1.96f, 5.21f},
@@ -132,7 +137,8 @@ constexpr std::array<GPOINT, 55> BCLEF = {{
     {7.37f, 13.65f}, {8.7f, 13.65f},
 }};
 
-// Upper half of the C clef: from the middle prong a thick arc to the right, ending in a ball at the top.
+// Upper half of the C clef: from the middle prong a thick arc to the right, ending in a ball at the
+// top.
 constexpr std::array<GPOINT, 38> CCHALF = {{
     {0, 12.81f}, {1.6f, 13.89f}, {3.25f, 14.88f}, {4.74f, 16.08f}, {5.79f, 16.92f},
     {6.31f, 18.21f}, {6.31f, 19.52f}, {6.31f, 20.93f}, {6.32f, 22.56f}, {5.04f, 22.61f},
@@ -186,9 +192,9 @@ constexpr std::array<GPOINT, 34> R4 = {{
     {0.05f, -0.19f}, {2.5f, -2.43f}, {4.59f, -4.99f}, {6.5f, -7.67f}, {4.51f, -8.54f},
     {1.94f, -8.42f}, {0.66f, -10.16f}, {-0.53f, -11.76f}, {1.21f, -14}, {3.49f, -13.42f},
     {1.92f, -14.11f}, {0.38f, -15.01f}, {-1.36f, -15.01f}, {-3.4f, -15.01f}, {-5.23f, -13.74f},
-    {-5.41f, -11.88f}, {-5.65f, -9.25f}, {-3.33f, -7.29f}, {-1.16f, -5.56f}, {-2.35f, -4.43f},
-    {-3.43f, -3.22f}, {-4.4f, -1.92f}, {-2.66f, 0.19f}, {-0.83f, 2.23f}, {1.06f, 4.22f},
-    {-1.76f, 7.9f}, {-2.55f, 12.52f}, {-3.39f, 17},
+    {-5.41f, -11.88f}, {-5.63f, -9.47f}, {-3.75f, -7.52f}, {-1.77f, -5.94f}, {-2.97f, -4.8f},
+    {-4.03f, -3.53f}, {-5, -2.2f}, {-3.28f, -0.11f}, {-1.42f, 1.86f}, {0.45f, 3.83f},
+    {-2.42f, 7.59f}, {-2.54f, 12.45f}, {-3.39f, 17},
 }};
 
 // Eighth rest: ball and tail, then the slanted stem.
@@ -280,7 +286,8 @@ void add_cv(FILE* fp, float fx, float fy, std::span<const GPOINT> p, int i, int 
   for (int m = 0; m < n; m++, i += 3) {
     const GPOINT& o = p[i - 1];
     putfmt(fp, " ");
-    for (int k = i; k < i + 3; k++) putfmt(fp, " %.2f %.2f", fx * (p[k].x - o.x), fy * (p[k].y - o.y));
+    for (int k = i; k < i + 3; k++)
+      putfmt(fp, " %.2f %.2f", fx * (p[k].x - o.x), fy * (p[k].y - o.y));
     putfmt(fp, " rcurveto\n");
   }
 }
@@ -351,8 +358,10 @@ void outline_dsh(FILE* fp) {
   // One arm, from the notch on the y axis out to its square tip and back to the notch on the
   // x axis; the other three arms are the same turned by quarter turns.
   constexpr float NOTCH = 1.f, NECK = 3.f, TIP = 6.21f;
-  constexpr std::array<GPOINT, 7> ARM = {{{0, NOTCH}, {NECK, NOTCH + NECK}, {NECK, TIP}, {TIP, TIP},
-                                          {TIP, NECK}, {NOTCH + NECK, NECK}, {NOTCH, 0}}};
+  constexpr std::array<GPOINT, 7> ARM = {{
+      {0, NOTCH}, {NECK, NOTCH + NECK}, {NECK, TIP}, {TIP, TIP}, {TIP, NECK}, {NOTCH + NECK, NECK},
+      {NOTCH, 0},
+  }};
   std::array<GPOINT, 25> p{};
   for (int arm = 0; arm < 4; arm++) {
     for (int k = 0; k < 7; k++) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float STEM_DX = 3.5f;    // stems stand this far right (up) or left (down) of the head centre
+constexpr float STEM_DX = 3.5f;    // stems stand this far right (up) or left (down) of the head
 constexpr float STEM_DY = 1.0f;    // and start this far from the centre
 constexpr float GSTEM_DX = 2.0f;   // grace-note stems stand this far right of the head centre
 
@@ -71,7 +71,8 @@ void define_font(FILE* fp, const std::string& font, int n) {
   }
   putfmt(fp, "\n/%s findfont\ndup length dict begin\n"
              "   {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-             "   /Encoding ISOLatin1Encoding def\n   currentdict\nend\n/%s-ISO exch definefont pop\n",
+             "   /Encoding ISOLatin1Encoding def\n   currentdict\nend\n"
+             "/%s-ISO exch definefont pop\n",
          name.c_str(), name.c_str());
   putfmt(fp, "/F%d { 1 eq {/bx true def} { /bx false def} ifelse\n  dup 0.72 mul  /fh exch def\n"
              "  /%s-ISO exch selectfont } bind def\n",
@@ -120,7 +121,7 @@ void def_bclef(FILE* fp) {
   putfmt(fp, "\n/bclef {  %% usage: x bclef  - bass clef\n  0 moveto\n");
   outline_bclef(fp);
   putfmt(fp, "  fill\n} bind def\n");
-  putfmt(fp, "\n/sbclef {  %% usage: x sbclef  - small bass clef, its dots kept on the fourth line\n"
+  putfmt(fp, "\n/sbclef {  %% usage: x sbclef  - small bass clef, dots on the fourth line\n"
              "  0.85 div gsave 0.85 0.85 scale 0 4 translate bclef grestore\n} bind def\n");
 }
 
