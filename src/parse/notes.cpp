@@ -245,8 +245,9 @@ void double_note(int i, int num, int sign, const char* q) {
   int shift = 0;
   for (int k = 0; k < num && d != 0; k++) {
     d /= 2;
-    s.len += sign * d;
-    for (int j = 0; j < std::max(1, s.npitch); j++) s.lens[j] += sign * d;
+    s.len = static_cast<int>(clamp_len(static_cast<long long>(s.len) + sign * d));
+    for (int j = 0; j < std::max(1, s.npitch); j++)
+      s.lens[j] = static_cast<int>(clamp_len(static_cast<long long>(s.lens[j]) + sign * d));
     shift -= sign * d;
   }
   identify_note(&s, q);

@@ -223,3 +223,15 @@ TEST_F(BrokenRhythm, ZeroLengthReported) {
   EXPECT_EQ(S(0).len, 144);
   EXPECT_EQ(S(1).len, 12);
 }
+
+TEST_F(BrokenRhythm, RepeatedRunsOnOneNoteNeverOverflow) {
+  std::string line = "A";
+  for (int i = 0; i < 80; i++) line += " >";
+  testing::internal::CaptureStderr();
+  parse_music_line(line);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(count(), 1);
+  EXPECT_GT(S(0).len, 0);
+  EXPECT_LE(S(0).len, 1 << 21);
+  EXPECT_LT(carryover, 0);
+}
