@@ -225,10 +225,8 @@ constexpr std::array<GPOINT, 19> GRM = {{
 }};
 
 // Roll sign: a crescent, thickest at the top.
-constexpr std::array<GPOINT, 13> CPU = {{
-    {-13, 0}, {-9.32f, 2.92f}, {-6.38f, 6.75f}, {0, 6.75f}, {6.38f, 6.75f}, {9.32f, 2.92f},
-    {13, 0}, {8.29f, 1.51f}, {5.66f, 5.06f}, {0, 5.06f}, {-5.7f, 5.06f}, {-8.08f, 1.27f},
-    {-13, 0},
+constexpr std::array<GPOINT, 7> CPU = {{
+    {-13, 0}, {-8, 9}, {8, 9}, {13, 0}, {7.33f, 6.17f}, {-7.33f, 6.17f}, {-13, 0},
 }};
 
 // Slide: a swoosh rising to the current point.
@@ -515,14 +513,14 @@ void outline_cpu(FILE* fp) {
   const float fx = 0.45f;
   const float fy = 0.81f;
   add_mv(fp, fx, fy, CPU, 0);
-  add_cv(fp, fx, fy, CPU, 1, 4);
+  add_cv(fp, fx, fy, CPU, 1, 2);
 }
 
 void outline_cpd(FILE* fp) {
   const float fx = 0.45f;
   const float fy = -0.81f;
   add_mv(fp, fx, fy, CPU, 0);
-  add_cv(fp, fx, fy, CPU, 1, 4);
+  add_cv(fp, fx, fy, CPU, 1, 2);
 }
 
 void outline_sld(FILE* fp) {
