@@ -1,6 +1,7 @@
 #include "parse/symbols.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "input/reader.h"
@@ -70,6 +71,16 @@ constexpr std::array<ClefName, 14> clefname = {{{"TREBLE", 0},
                                                {"NOCLEF-8", 91},
                                                {"NOCLEF+8", 92}}};
 
+// Index of q in the line at p0 (of length len): -1 before it, held at len past its end. The
+// place may come from any caller, so it is measured on the addresses.
+int error_index(const char* q, int len) {
+  const auto at = reinterpret_cast<std::uintptr_t>(q);
+  const auto start = reinterpret_cast<std::uintptr_t>(p0);
+  if (at < start) return -1;
+  if (at - start > static_cast<std::uintptr_t>(len)) return len;
+  return static_cast<int>(at - start);
+}
+
 }  // namespace
 
 int add_sym(int type) {
@@ -130,8 +141,7 @@ void syntax(const char* msg, const char* q) {
   constexpr int EXCERPT = 65;  // characters of the line shown
   constexpr int CARET_MAX = 200;
   const int len = static_cast<int>(std::strlen(p0));
-  int pos = static_cast<int>(q - p0);
-  if (pos > len) pos = len;
+  const int pos = error_index(q, len);
   if (verbose <= 2) putfmt(stderr, "\n");
   int n = pos + 1;
   if (n < 0) n = 0;
