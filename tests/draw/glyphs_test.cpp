@@ -154,7 +154,7 @@ const Cell CELLS[] = {
     {"tsig", "0 (3) (4) tsig", true},
     {"sep0", "-20 20 sep0", false},
     {"staff", "", true},
-    {"bracehalf", "0 -30 moveto bracehalf", false},
+    {"bracehalf", "0 -24 moveto bracehalf", false},
     {"brace", "0.3 -28 12 brace", true},
     {"brackhead", "0 0 moveto brackhead", false},
     {"bracket", "24 -24 0 bracket", true},
