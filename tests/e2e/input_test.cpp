@@ -115,6 +115,24 @@ TEST(InputE2E, SelectedTunesOnlyAreTypeset) {
   EXPECT_TRUE(gs.ok) << gs.log;
 }
 
+TEST(InputE2E, TitlePatternSelectsAtTheMatchingLine) {
+  // the voice field warns only in the header of a tune that is already selected
+  struct Case { const char* abc; const char* err; };
+  const Case cases[] = {
+      {"X:1\nT:One\nT:Reel two\nV:1\nK:C\nCDEF|\n", "+++ Voice field not allowed in header: V:1\n"},
+      {"X:1\nT:One\nV:1\nT:Reel two\nK:C\nCDEF|\n", ""},
+      {"X:1\nT:One\nV:1\nK:C\nCDEF|\n", "+++ Warning: no tunes written to output file\n"},  // nothing chosen
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir.file("t.abc"), c.abc);
+    const RunResult r =
+        run_notaset({"+o", dir.file("out.ps"), dir.file("t.abc"), "+e", "Reel"}, "", {}, dir.path());
+    EXPECT_EQ(r.status, 0) << c.abc;
+    EXPECT_EQ(r.err, c.err) << c.abc;
+  }
+}
+
 TEST(InputE2E, ProgressDotForEveryTenthTuneAtVerbosityZero) {
   ScratchDir dir;
   std::string abc;
