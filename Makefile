@@ -3,7 +3,7 @@
 #   make check  install what the tests need, build with ASan and UBSan, run every test
 JOBS ?= $(shell nproc)
 
-.PHONY: all demo check deps view bench clean
+.PHONY: all demo check deps view glyphs bench clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNOTASET_TESTS=OFF
@@ -27,6 +27,14 @@ check: deps
 # Renders a PostScript or EPS file to PNG pages beside it: make view PS=out/demo.ps
 view:
 	scripts/render-png $(PS)
+
+# Redraws docs/glyphs.png: every procedure of the symbol library, one cell each, at 300 dpi.
+glyphs: deps
+	cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DNOTASET_SANITIZE=ON
+	cmake --build build-check -j $(JOBS) --target test_draw
+	mkdir -p out
+	NOTASET_GLYPH_SHEET=$(CURDIR)/out/glyphs.ps build-check/tests/test_draw --gtest_filter='GlyphSheet.*'
+	gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r300 -sOutputFile=docs/glyphs.png out/glyphs.ps
 
 bench: all
 	bench/parse-throughput
