@@ -6,6 +6,7 @@
 #include "input/reader.h"
 #include "parse/keys.h"
 #include "parse/notes.h"
+#include "parse/scanner.h"
 #include "support/printf.h"
 #include "support/text.h"
 
@@ -86,13 +87,6 @@ int read_accidental() {
     return A_FT;
   }
   return 0;
-}
-
-// Reports at q once per input line (the rule shared with the scanner's "Unexpected symbol").
-void once_per_line(const char* msg, const char* q) {
-  if (unexpsym == linenum) return;
-  unexpsym = linenum;
-  syntax(msg, q);
 }
 
 bool pending_annot_has_text() { return ann && ann->l > 0; }
@@ -231,14 +225,14 @@ int parse_grace_sequence(std::array<int, MAXGR>& pgr, std::array<int, MAXGR>& ag
       return 0;
     }
     if (!isnote(*p)) {
-      once_per_line("Unexpected symbol in grace note sequence", p);
+      report_once_per_line("Unexpected symbol in grace note sequence", p);
       p++;
       continue;
     }
     const char* q = p;
     const int acc = read_accidental();
     if (!*p || !std::strchr("CDEFGABcdefgab", *p)) {
-      once_per_line("Unexpected symbol in grace note sequence", p);
+      report_once_per_line("Unexpected symbol in grace note sequence", p);
       continue;
     }
     int pitch = numeric_pitch(*p++);

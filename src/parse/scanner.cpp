@@ -84,12 +84,6 @@ void attach_tuplet(SYMBOL& s) {
   pplet = 0;
 }
 
-void report_once(const std::string& msg, const char* q) {
-  if (unexpsym == linenum) return;
-  unexpsym = linenum;
-  syntax(msg.c_str(), q);
-}
-
 bool isdigit_c(char c) { return c >= '0' && c <= '9'; }
 
 // "(3", "(3:2", "(3:2:2": p is at the digit after "(".
@@ -135,7 +129,7 @@ void dispatch_char() {
     if (last_note >= 0)
       symv[ivc][last_note].slur_end++;
     else
-      report_once("Unexpected symbol", p);
+      report_once_per_line("Unexpected symbol", p);
     p++;
   } else if (c == '>' || c == '<') {
     read_broken_rhythm(c);
@@ -143,9 +137,9 @@ void dispatch_char() {
     p++;
   } else {
     if (c)
-      report_once(strfmt("Unexpected symbol '%c'", c), p);
+      report_once_per_line(strfmt("Unexpected symbol '%c'", c).c_str(), p);
     else
-      report_once("Unexpected end of line", p);
+      report_once_per_line("Unexpected end of line", p);
     if (c) p++;
   }
 }
@@ -235,6 +229,12 @@ void sync_voice_state() {
     load_state(saved[ivc]);
   else
     load_state(VoiceScan{});
+}
+
+void report_once_per_line(const char* msg, const char* q) {
+  if (unexpsym == linenum) return;
+  unexpsym = linenum;
+  syntax(msg, q);
 }
 
 int parse_uint() {

@@ -24,3 +24,5 @@ int parse_uint();
 /// current voice ivc: the state of the voice read before is put aside and the current voice's
 /// own state is taken up. Called whenever ivc may have changed.
 void sync_voice_state();
+/// Reports an unexpected character at q, unless one was reported on this input line already.
+void report_once_per_line(const char* msg, const char* q);
