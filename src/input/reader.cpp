@@ -23,7 +23,7 @@ int read_history(FILE* fp, std::string& line) {
   for (;;) {
     if (!get_line(fp, line)) return E_O_F;
     if (isblankstr(line)) return BLANK;
-    if (is_info_field(line)) {
+    if (is_info_field(line) && !is_comment(line)) {  // "%:" is history text like any "%" line
       decomment_line(line);
       const int type = info_field(line);
       if (type != HISTORY) return type;  // a further H: line goes on collecting

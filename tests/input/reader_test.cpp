@@ -119,7 +119,7 @@ TEST(InputReader, PseudoCommentIsLeftIntact) {
 
 TEST(InputReader, HistoryContinuationLines) {
   fresh_file();
-  Input in("H:first\nsecond line\nthird 50% of it\n%also text\nH:again\nmore\nK:D\nabc\n");
+  Input in("H:first\nsecond line\nthird 50% of it\n%also text\nH:again\n%:more\nK:D\nabc\n");
   std::string line;
   EXPECT_EQ(read_line(in.fp(), 0, line), KEY);
   ASSERT_EQ(ntext, 6);
@@ -128,7 +128,7 @@ TEST(InputReader, HistoryContinuationLines) {
   EXPECT_EQ(text[2], "third 50% of it");
   EXPECT_EQ(text[3], "%also text");
   EXPECT_EQ(text[4], "again");
-  EXPECT_EQ(text[5], "more");
+  EXPECT_EQ(text[5], "%:more");
   for (int k = 0; k < 6; k++) EXPECT_EQ(text_type[k], TEXT_H);
   EXPECT_EQ(info.key, "D");
   EXPECT_EQ(linenum, 7);
