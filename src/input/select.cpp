@@ -131,6 +131,8 @@ int is_selected(std::string_view xref_str, int npat, const std::vector<std::stri
 int match(std::string_view str, std::string_view pat) {
   // Greedy matching with one point of return: the last "*" seen. This gives the same answers as
   // trying every split at every "*", in time proportional to the product of the lengths at worst.
+  // The whole text must match, after the last "*" too: "*y" takes "Rakish Paddy", not "Drowsy
+  // Maggie".
   size_t s = 0, p = 0;
   size_t star = std::string_view::npos, resume = 0;
   if (pat.empty()) return 1;
