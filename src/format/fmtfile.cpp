@@ -24,7 +24,6 @@ constexpr size_t MAXKEYWORD = 80;    // characters kept of a keyword
 constexpr size_t MAXLOGWORD = 30;    // characters kept of a logical value
 constexpr size_t MAXUNIT = 80;       // characters kept of a unit
 constexpr size_t MAXFONTWORD = 100;  // characters kept of each word of a font specification
-constexpr size_t MAXFMTPATH = 200;   // characters kept of a directory and file name joined
 constexpr int MAXFMTLINE = 4001;     // line buffer of a format file: 4000 characters
 constexpr int MAXFMTLINES = 200;     // lines read of one format file
 
@@ -272,7 +271,7 @@ int read_fmt_file(const std::string& filename, const std::string& dirname, FORMA
   FILE* fp = std::fopen(path.c_str(), "r");
   if (!fp) {
     if (dirname.empty()) return 0;
-    path = (dirname + "/" + filename).substr(0, MAXFMTPATH);
+    path = dirname + "/" + filename;  // not cut: a cut path would name another file
     fp = std::fopen(path.c_str(), "r");
     if (!fp) return 0;
   }

@@ -73,7 +73,7 @@ void set_standard_format(FORMAT& fmt) {
   fmt.strict1 = 0.3f;
   fmt.strict2 = 0.5f;
   fmt.playtempo = 120;
-  fmt.auquality = "1";
+  fmt.auquality = std::string(1, '1');  // GCC 12 at -O3 warns wrongly on a plain = "1"
   fmt.barnums = -1;
   fmt.barsperstaff = 0;
   fmt.stretchstaff = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/harness.h"
@@ -285,8 +286,16 @@ TEST(FormatFiles, LookedForAsGivenThenInTheDirectory) {
   EXPECT_FLOAT_EQ(f.staffwidth, 567);
   EXPECT_EQ(read_fmt_file("absent.fmt", dir.path(), f), 0);
   EXPECT_EQ(read_fmt_file("wide.fmt", "", f), 0);
-  // A joined path longer than 200 characters is cut, never overrun.
-  EXPECT_EQ(read_fmt_file("wide.fmt", dir.path() + "/" + std::string(300, 'd'), f), 0);
+  // A directory and file name joined beyond 200 characters are used whole: a cut path would name
+  // another file.
+  std::string deep = dir.path();
+  for (int i = 0; i < 4; i++) {
+    deep += "/" + std::string(60, 'd');
+    std::filesystem::create_directory(deep);
+  }
+  write_file(deep + "/deep.fmt", "staffsep 31\n");
+  EXPECT_EQ(read_fmt_file("deep.fmt", deep, f), 1);
+  EXPECT_FLOAT_EQ(f.staffsep, 31);
 }
 
 TEST(FormatFiles, StopAtEndOrAfterTwoHundredLines) {

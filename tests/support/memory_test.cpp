@@ -259,7 +259,7 @@ TEST(TrackedMemory, IndexedTableAgreesWithAPlainScan) {
   static char fake[8];  // addresses no allocator hands out, for registrations without a block
   ScanModel model;
   std::vector<char*> live;
-  std::vector<char*> released{nullptr};
+  std::vector<char*> released{nullptr};  // never empty
   std::string seen;  // every report of the run
   std::mt19937 rng(20261222);
   auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
@@ -273,15 +273,16 @@ TEST(TrackedMemory, IndexedTableAgreesWithAPlainScan) {
       char* p = static_cast<char*>(Malloc(n, d));
       model.register_block(p, n + 128, d, MEM_INUSE);
       live.push_back(p);
-    } else if (op < 8) {  // a registration of its own: odd states go with a null address
-      const int u = static_cast<int>(pick(5));
+    } else if (op < 8) {  // a registration of its own; states 8 and 9 go with a null address
+      const int u = static_cast<int>(pick(5));  // MEM_UNUSED, MEM_FREE, MEM_INUSE, 8 or 9
       void* p = u > 2 ? nullptr : pick(3) ? static_cast<void*>(fake + pick(8)) : nullptr;
       const int state = u > 2 ? 5 + u : u;
       NewChunk(p, 7, "own", state);
       model.register_block(p, 7, "own", state);
     } else if (op == 8) {  // releases that must only be reported
-      const size_t k = pick(live.size());
-      void* wrong[] = {nullptr, live[k] + 1, fake + pick(8), released.end()[-1 - static_cast<long>(pick(std::min<size_t>(released.size(), 4)))]};
+      char* inner = live[pick(live.size())] + 1;
+      char* recent = released[released.size() - 1 - pick(std::min<size_t>(released.size(), 4))];
+      void* wrong[] = {nullptr, inner, fake + pick(8), recent};
       void* p = wrong[pick(4)];
       if (!model.would_release(p)) {
         model.release(p);
@@ -308,19 +309,21 @@ TEST(TrackedMemory, IndexedTableAgreesWithAPlainScan) {
                              "free block 00000000"})
     EXPECT_NE(seen.find(report), std::string::npos) << report;
   // Leave the table as other tests expect it: entries without address taken by real blocks, then
-  // every block released.
+  // every block released; a new block then passes no entry of unknown state.
   auto unaddressed = [&model] {
     for (const _chunk_& c : model.table)
       if (c.u != MEM_FREE && c.u != MEM_UNUSED && c.p == nullptr) return true;
     return false;
   };
+  testing::internal::CaptureStderr();
   while (unaddressed()) {
     char* p = static_cast<char*>(Malloc(1, "sweep"));
     model.register_block(p, 129, "sweep", MEM_INUSE);
     live.push_back(p);
   }
+  testing::internal::GetCapturedStderr();
   testing::internal::CaptureStderr();
   for (char* p : live) Free(p, "done");
-  const std::string sweep_reports = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(sweep_reports.find("MEM_type"), std::string::npos);
+  Free(Malloc(1, "last"), "last");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
