@@ -113,3 +113,14 @@ TEST(ParserMessages, VoicesKeepTheirOwnMarks) {
   EXPECT_NE(r.err.find(voice1), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(voice2), std::string::npos) << r.err;
 }
+
+TEST(ParserMessages, FullSymbolListStopsTheRun) {
+  ScratchDir dir;
+  const RunResult r =
+      run_notaset({"-maxs", "20", fixture("parse_many_symbols.abc")}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\n+++ Too many symbols; increase maxSyms, now 20\n");
+  const RunResult ok = run_notaset({fixture("parse_many_symbols.abc")}, "", {}, dir.path());
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.err, "");
+}
