@@ -148,6 +148,14 @@ TEST_F(InlineFields, UnclosedFieldIsStillApplied) {
   EXPECT_EQ(voice[0].meter.dlen, 48);
 }
 
+TEST_F(InlineFields, UnclosedKeyFieldAddsTheKeyChange) {
+  EXPECT_EQ(parse("A[K:D"), "\n+++ Escape sequence [..] not closed in line 1.2 \n   1 A[K:D\n      ^\n");
+  ASSERT_EQ(count(), 2);
+  EXPECT_EQ(S(1).type, KEYSIG);
+  EXPECT_EQ(S(1).eoln, 1);
+  EXPECT_EQ(voice[0].key->data.accs, 2);
+}
+
 TEST_F(InlineFields, LengthChangeInMidLine) {
   parse_clean("A[L:1/4]A");
   EXPECT_EQ(S(0).len, 24);
