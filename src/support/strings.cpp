@@ -31,12 +31,20 @@ bool find_word(int iw, std::string_view str, size_t& start, size_t& len) {
 }  // namespace
 
 bool getline(std::string& buf, int len, FILE* fp) {
-  // Left uncleared: clearing a buffer of several thousand bytes for every line costs more than
-  // reading the line, and fgets terminates what it reads.
+  // The buffer is left uncleared (fgets terminates what it reads) and, for the line lengths the
+  // callers use, lives on the stack: clearing or allocating it for every line cost more than
+  // reading the line.
+  constexpr int ON_STACK = 4096;
   const int size = std::max(len, 2);
-  const auto line = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-  if (!std::fgets(line.get(), size, fp)) return false;
-  buf = line.get();
+  char stack_line[ON_STACK];
+  std::unique_ptr<char[]> heap_line;
+  char* line = stack_line;
+  if (size > ON_STACK) {
+    heap_line = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    line = heap_line.get();
+  }
+  if (!std::fgets(line, size, fp)) return false;
+  buf = line;
   while (!buf.empty() && std::isspace(static_cast<unsigned char>(buf.back()))) buf.pop_back();
   if (vb > 5) trace("LINE: %s\n", buf.c_str());
   return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -88,6 +89,18 @@ TEST(Strings, GetlineRemovesTrailingWhiteSpaceAndReadsLongLinesInPieces) {
   EXPECT_FALSE(getline(buf, 5, fp));
   EXPECT_EQ(buf, "last");  // left as it was at end of input
   std::fclose(fp);
+  // Buffers of any size: a line of 5000 characters comes whole through a buffer of 6000; one of
+  // 4001 takes its first 4000.
+  const std::string wide(5000, 'w');
+  for (const int len : {6000, 4001}) {
+    fp = std::tmpfile();
+    ASSERT_NE(fp, nullptr);
+    std::fputs((wide + "\n").c_str(), fp);
+    std::rewind(fp);
+    ASSERT_TRUE(getline(buf, len, fp));
+    EXPECT_EQ(buf.size(), std::min<size_t>(wide.size(), static_cast<size_t>(len) - 1));
+    std::fclose(fp);
+  }
 }
 
 TEST(FileNames, SetExtension) {
