@@ -181,10 +181,7 @@ int parse_annot() {
 }
 
 int take_pending_annot(SYMBOL* s, const char* prefix) {
-  if (!pending_annot_has_text()) {
-    clear_pending_annot();
-    return 1;
-  }
+  if (!pending_annot_has_text()) return 1;
   int ok = TextInit(&s->ann);
   if (ok) {
     s->ann->p = ann->p;

@@ -23,8 +23,8 @@ int parse_grace_sequence(std::array<int, MAXGR>& pgr, std::array<int, MAXGR>& ag
 /// Takes the pending chord symbol, emptying it; a text longer than room is cut, with a report
 /// at the chord symbol when it stands on the line being read.
 std::string take_pending_achord(int room);
-/// Moves the pending annotation (when it has text) into symbol s, prefixed by prefix; the
-/// pending one is emptied. Returns 0 when no record could be allocated.
+/// Moves the pending annotation, when it has text, into symbol s, prefixed by prefix, and empties
+/// the pending one. Returns 0 when no record could be allocated.
 int take_pending_annot(SYMBOL* s, const char* prefix);
 /// Empties the pending annotation (text, placement and offsets).
 void clear_pending_annot();
