@@ -170,7 +170,7 @@ struct SYMBOL {
   GRACE gr;            ///< grace notes before the note
   DECO dc;             ///< decorations
   float xs = 0, ys = 0;  ///< stem end (layout, beams)
-  int q = 0, t = 0, u = 0, v = 0, w = 0;  ///< general fields, by type (see the table in bars.h)
+  int q = 0, t = 0, u = 0, v = 0, w = 0;  ///< general fields, by type (see below)
   KEYSTR* ksig = nullptr;  ///< key record owned by the symbol
   int clef = 0;        ///< clef symbol: its clef code
   int acc1 = 0, acc2 = 0;  ///< key signature: number of accidentals, and 100
