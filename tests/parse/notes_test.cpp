@@ -69,6 +69,14 @@ TEST_F(NoteLength, FullMeasureRest) {
   EXPECT_EQ(S(1).fullmes, 0);
 }
 
+TEST_F(NoteLength, BrokenRhythmEndsAFullMeasure) {
+  voice[0].meter.meter1 = 3;
+  voice[0].meter.meter2 = 8;
+  parse_clean("z3>A");
+  EXPECT_EQ(S(0).len, 108);
+  EXPECT_EQ(S(0).fullmes, 0);
+}
+
 using Pitch = ParseTest;
 
 TEST_F(Pitch, LettersOctavesAndAccidentals) {
