@@ -70,11 +70,11 @@ TEST_F(NoteLength, FullMeasureRest) {
 }
 
 TEST_F(NoteLength, BrokenRhythmEndsAFullMeasure) {
-  voice[0].meter.meter1 = 3;
-  voice[0].meter.meter2 = 8;
-  parse_clean("z3>A");
-  EXPECT_EQ(S(0).len, 108);
-  EXPECT_EQ(S(0).fullmes, 0);
+  voice[0].meter.meter1 = 2;
+  parse_clean("z4 z4>A4");
+  EXPECT_EQ(S(0).fullmes, 1);
+  EXPECT_EQ(S(1).len, 144);
+  EXPECT_EQ(S(1).fullmes, 0);
 }
 
 using Pitch = ParseTest;
