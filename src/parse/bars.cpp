@@ -1,6 +1,5 @@
 #include "parse/bars.h"
 
-#include <cstring>
 #include <string>
 
 #include "parse/decorations.h"

@@ -1,7 +1,6 @@
 #include "parse/notes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "input/reader.h"
 #include "parse/decorations.h"
