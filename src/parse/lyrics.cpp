@@ -5,14 +5,13 @@
 #include <string>
 
 #include "parse/symbols.h"
+#include "support/diag.h"
 
 int nwline = 0;
 std::array<char, NWPOOL> wpool{};
 int nwpool = 0;
 
 namespace {
-
-constexpr const char* POOL_FULL = "Overflow while parsing vocals; increase NWPOOL and recompile.";
 
 bool ends_syllable(char c) { return c == ' ' || c == '_' || c == '*' || c == '|'; }
 
@@ -74,12 +73,7 @@ void attach_syllables(std::string_view line, std::size_t i) {
       syntax("Too few notes for words", at);
       return;
     }
-    const char* word = add_wd(item);
-    if (!word && !item.empty()) {
-      syntax(POOL_FULL, at);
-      return;
-    }
-    symv[ivc][isym].wordp[nwline] = word;
+    symv[ivc][isym].wordp[nwline] = add_wd(item);
   }
 }
 
@@ -88,7 +82,7 @@ void attach_syllables(std::string_view line, std::size_t i) {
 const char* add_wd(std::string_view str) {
   if (str.empty()) return nullptr;
   int n = static_cast<int>(str.size());
-  if (n + 1 > NWPOOL - nwpool) return nullptr;  // the caller reports the full pool
+  if (n + 1 > NWPOOL - nwpool) rx("Overflow while parsing vocals; increase NWPOOL and recompile.", "");
   char* w = wpool.data() + nwpool;
   std::memcpy(w, str.data(), str.size());
   w[n] = '\0';

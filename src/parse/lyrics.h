@@ -13,9 +13,9 @@ extern std::array<char, NWPOOL> wpool;  ///< syllable texts, each ended by a zer
 extern int nwpool;                      ///< characters of wpool in use
 
 /// Attaches the syllables of a lyrics line to the notes of the last music line. Returns 0 when
-/// the line does not start with "w:", else 1. Too few notes or bar lines, a sixteenth lyrics
-/// line and a full word pool are reported where they occur; the rest of that line is dropped.
+/// the line does not start with "w:", else 1. Too few notes or bar lines and a sixteenth lyrics
+/// line are reported where they occur; the rest of that line is dropped.
 int parse_vocals(std::string_view line);
-/// Copies a non-empty syllable into the word pool and returns the copy; nullptr for "" and
-/// when the pool has no room for it.
+/// Copies a non-empty syllable into the word pool and returns the copy; nullptr for "". A pool
+/// with no room for it stops the program.
 const char* add_wd(std::string_view str);

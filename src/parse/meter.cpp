@@ -87,7 +87,7 @@ int set_meter(std::string_view str, METERSTR* meter) {
     std::size_t slash = str.find('/');
     if (slash == std::string_view::npos) {
       wng("Cannot identify meter, missing /: ", as_text(str).c_str());
-      return 0;
+      return 1;  // the record stays as it was
     }
     std::string_view numer = str.substr(0, slash);
     top = std::string(numer.substr(0, METER_TOPLEN));
@@ -128,7 +128,7 @@ void set_dlen(std::string_view str, METERSTR* meter) {
   while (i < str.size() && str[i] == ' ') ++i;
   if (i < str.size() && str[i] == '/') {
     ++i;
-    l2 = read_number(str, i);
+    if (int d = read_number(str, i); d >= 0) l2 = d;
   }
   if (l2 > 0 && WHOLE % l2 == 0) {
     meter->dlen = l1 * WHOLE / l2;

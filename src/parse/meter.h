@@ -31,8 +31,9 @@ struct METERSTR {
 extern METERSTR default_meter;
 
 /// Parses a meter text ("6/8", "C|", "2+3+2/8", "none") into meter. The default length is
-/// set from the meter only while meter->dlen is 0. A text that cannot be read is reported and
-/// leaves the record unchanged. Returns 1 when the text was read, 0 when it was rejected.
+/// set from the meter only while meter->dlen is 0. A text without "/" is reported and leaves
+/// the record unchanged. A measure of no length ("3/0", "0/4") is reported and rejected: the
+/// record stays and 0 is returned, so that no time signature is drawn for it; otherwise 1.
 int set_meter(std::string_view str, METERSTR* meter);
 /// Parses a length text "n/d" into meter->dlen.
 void set_dlen(std::string_view str, METERSTR* meter);

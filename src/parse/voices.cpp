@@ -219,10 +219,13 @@ int find_voice(std::string_view vid, int* isnew) {
   static const bool release_at_exit = std::atexit(release_voice_keys) == 0;
   (void)release_at_exit;
   VCESPEC& v = voice[nvoice];
-  // The slot may hold a voice of an earlier tune: its key records are reused, not lost.
+  // The slot may hold a voice of an earlier tune: its key records are reused, not lost, and
+  // start afresh like new ones.
   KEYSTR* key = v.key;
   KEYSTR* key0 = v.key0;
   KEYSTR* key1 = v.key1;
+  for (KEYSTR* ks : {key, key0, key1})
+    if (ks) *ks = KEYSTR{};
   v = VCESPEC{};
   v.key = key;
   v.key0 = key0;

@@ -144,19 +144,20 @@ TEST_F(Lyrics, SixteenthLyricsLineIsReportedAndDropped) {
   EXPECT_STREQ(symv[ivc][0].wordp[NWLINE - 1], "la");
 }
 
-TEST_F(Lyrics, FullWordPoolCutsTheLyrics) {
+TEST_F(Lyrics, FullWordPoolStopsTheProgram) {
   music(std::string(200, 'N').c_str());
   std::string line = "w:";
-  for (int i = 0; i < 200; ++i) line += "abcdefghijklmnopqrstuvwxyz ";  // 27 bytes a syllable
-  testing::internal::CaptureStderr();
-  parse_vocals(line.substr(0, 300));
+  for (int i = 0; i < 11; ++i) line += "abcdefghijklmnopqrstuvwxyz ";  // 27 bytes a syllable
+  EXPECT_EXIT(
+      {
+        for (int v = 0; v < NWLINE; ++v) parse_vocals(line);
+      },
+      testing::ExitedWithCode(1),
+      "^\n\\+\\+\\+ Overflow while parsing vocals; increase NWPOOL and recompile\\.\n$");
+  // Fourteen lines of 297 bytes fit the pool.
   for (int v = 0; v < 13; ++v) parse_vocals(line);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("+++ Overflow while parsing vocals; increase NWPOOL and recompile. in line 7."),
-            std::string::npos);
-  EXPECT_LE(nwpool, NWPOOL);
-  // The syllables before the full pool stay whole.
-  EXPECT_STREQ(symv[ivc][0].wordp[0], "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(nwpool, 13 * 11 * 27);
+  EXPECT_STREQ(symv[ivc][0].wordp[12], "abcdefghijklmnopqrstuvwxyz");
 }
 
 TEST_F(Lyrics, WordPool) {
@@ -168,6 +169,6 @@ TEST_F(Lyrics, WordPool) {
   std::string big(NWPOOL - 4, 'x');
   EXPECT_NE(add_wd(big), nullptr);  // exactly fills the pool with its zero
   EXPECT_EQ(nwpool, NWPOOL);
-  EXPECT_EQ(add_wd("y"), nullptr);
+  EXPECT_EXIT(add_wd("y"), testing::ExitedWithCode(1), "Overflow while parsing vocals");
   EXPECT_STREQ(a, "la");
 }

@@ -116,6 +116,7 @@ TEST(Length, TextsSetDefaultLength) {
       {"1/8", 24, ""},
       {"3/8", 72, ""},
       {"1", 192, ""},
+      {"1/", 192, ""},
       {"1/5", 24, "+++ Length incompatible with BASE, using 1/8: 1/5\n"},
       {"1/0", 24, "+++ Length incompatible with BASE, using 1/8: 1/0\n"},
       {"", 96, ""},

@@ -57,6 +57,20 @@ TEST_F(Voices, NewVoiceStartsFromHeaderKeyAndMeter) {
   EXPECT_EQ(lastks, v.key);
 }
 
+TEST_F(Voices, SlotOfAnEarlierTuneStartsAfresh) {
+  VCESPEC& old = field("1 middle=d,");
+  old.key->shup = 5;
+  old.key->data.middle = 3;
+  KEYSTR* record = old.key;
+  nvoice = 0;  // the next tune
+  VCESPEC& v = field("1");
+  EXPECT_EQ(v.key, record);  // reused, not lost
+  EXPECT_EQ(v.key->shup, 0);
+  EXPECT_EQ(v.key->data.middle, 0);
+  EXPECT_EQ(v.key->data.adj_pit, 0);
+  EXPECT_EQ(v.key0->shup, 0);
+}
+
 TEST_F(Voices, NamesStavesAndStems) {
   VCESPEC& v = field("T1 name=\"Tenor 1\" sname=T1 clef=treble-8 stv=2 brace=3 brk=4 stems=up");
   EXPECT_EQ(v.id, "T1");
@@ -102,6 +116,10 @@ TEST_F(Voices, RepeatedClefOptionKeepsTheOctave) {
   field("B clef=bass,");
   VCESPEC& v = field("B clef=bass,");
   EXPECT_EQ(v.key->data.adj_pit, 5);
+  field("C middle=d,");
+  VCESPEC& c = field("C middle=d,");
+  EXPECT_EQ(c.key->data.adj_octave, 7);
+  EXPECT_EQ(c.key->data.adj_pit, 5);
 }
 
 TEST_F(Voices, Spacing) {
@@ -196,6 +214,14 @@ TEST_F(Voices, InsideMeterAndLength) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "+++ Meter not recognized: 3/0\n");
   EXPECT_EQ(voice[0].nsym, 1);
   EXPECT_EQ(voice[0].meter.meter1, 3);
+
+  info.meter = "68";  // reported; the unchanged meter is drawn again
+  testing::internal::CaptureStderr();
+  handle_inside_field(METER);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "+++ Cannot identify meter, missing /: 68\n");
+  ASSERT_EQ(voice[0].nsym, 2);
+  EXPECT_EQ(symv[0][1].type, TIMESIG);
+  EXPECT_EQ(symv[0][1].u, 3);
 
   info.len = "1/16";
   handle_inside_field(DLEN);
