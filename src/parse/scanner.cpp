@@ -289,8 +289,8 @@ int parse_esc() {
 
 int parse_sym() {
   decos = 0;
-  if (parse_annot()) return ANNOT;
-  if (parse_achord()) return ACHORD;
+  if (*p == '!' && parse_annot()) return ANNOT;
+  if (*p == '"' && parse_achord()) return ACHORD;
   if (parse_bar()) return BAR;
   if (parse_space()) return WHITESPACE;
   if (parse_nl()) return LINE_BREAK;
