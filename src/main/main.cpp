@@ -51,6 +51,14 @@ void keep_to_open_files(bool at_prompt) {
   }
 }
 
+// The stem the EPS files are named from: the output name cut at the first dot of its last path
+// component, so that a dot in a folder name ("../eps/book.eps") does not cut the folder away.
+std::string eps_stem(const std::string& name) {
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, base) + cutext(name.substr(base));
+}
+
 // Reads one interactive command after the prompt; false at the end of standard input. The line
 // is cut to MAXCMD characters and its trailing white space removed; the rest of an overlong line
 // is dropped, not taken as the next command.
@@ -100,7 +108,7 @@ bool next_command(std::string& prev, const std::string& file_list) {
     keep_to_open_files(true);
     ops_into_fmt(cfmt);
     if (make_ps && !set_page_format()) continue;
-    if (epsf) outf = cutext(outf);
+    if (epsf) outf = eps_stem(outf);
     if (help_me == 1) {
       write_help();
       continue;
@@ -210,7 +218,7 @@ int main(int argc, char** argv) {
   }
   if (ninf == 0 && !interactive) rx("No input file specified", "");
   if (ninf > 0) search_field0 = s_field[psel[ninf - 1]];
-  if (epsf) outf = cutext(outf);
+  if (epsf) outf = eps_stem(outf);
 
   pagenum = tnum1 = tnum2 = tunenum = 0;
   file_open = file_initialized = 0;
@@ -237,7 +245,8 @@ int main(int argc, char** argv) {
     run_command();
     end_run();
   }
+  // A command that switches interactive mode off ("-i") is the last one.
   std::string prev = file_list;
-  while (next_command(prev, file_list)) run_command();
+  while (interactive && next_command(prev, file_list)) run_command();
   end_run();
 }

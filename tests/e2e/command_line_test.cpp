@@ -2,6 +2,7 @@
 // messages, which tunes the selectors choose, where the output goes, and the environment.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -271,11 +272,14 @@ TEST(CommandLine, OutputGoesToStandardOutputOrANamedFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(file_exists(f.dir.file("attached.ps")));
 
-  // "+o =" names the output after the input file.
-  r = f.run({"+o", "=", TUNES, "1"});
+  // "+o =" names each output after its input file; nothing goes to standard output.
+  r = f.run({"+o", "=", TUNES, "1", MORE});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(file_exists(f.dir.file("cmdline_tunes.ps")));
+  for (const char* ps : {"cmdline_tunes.ps", "cmdline_more.ps"}) {
+    ASSERT_TRUE(file_exists(f.dir.file(ps))) << ps;
+    EXPECT_TRUE(gs_check(f.dir.file(ps)).ok) << ps;
+  }
 
   // An ".eps" name switches to one EPS file per tune, named from its stem and a counter.
   r = f.run({"+o", "book.eps", TUNES, "3", "5"});
@@ -285,6 +289,24 @@ TEST(CommandLine, OutputGoesToStandardOutputOrANamedFile) {
     EXPECT_TRUE(gs_check(f.dir.file(eps)).ok) << eps;
   }
   EXPECT_FALSE(file_exists(f.dir.file("book.eps")));
+}
+
+TEST(CommandLine, EpsNamesKeepTheFolderOfTheOutputName) {
+  // Only the file name is cut at its first dot: a dot in a folder name stays.
+  struct Case { std::vector<std::string> args; std::string first; };
+  const Case cases[] = {
+      {{"+o", "./book.eps", TUNES, "3"}, "book001.eps"},
+      {{"+E", "sub.d/book.v2.eps", TUNES, "3"}, "sub.d/book001.eps"},
+  };
+  for (const Case& c : cases) {
+    TuneFolder f;
+    ASSERT_EQ(mkdir(f.dir.file("sub.d").c_str(), 0777), 0);
+    RunResult r = f.run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(file_exists(f.dir.file(c.first))) << c.args[1] << "\n" << r.err;
+    EXPECT_TRUE(gs_check(f.dir.file(c.first)).ok) << c.first;
+    EXPECT_FALSE(file_exists(f.dir.file("001.eps"))) << c.args[1];
+  }
 }
 
 TEST(CommandLine, ListingWritesNoOutput) {
@@ -352,6 +374,14 @@ TEST(Interactive, RepeatAndExtendCommands) {
   EXPECT_TRUE(contains(r.err, "\nSelect tunes: cmdline_tunes.abc  3-5,1\n\nSelect tunes: "));
   // The listing total belongs to a single run, not to the prompt.
   EXPECT_FALSE(contains(r.err, "Selected"));
+}
+
+TEST(Interactive, CommandLeavingInteractiveModeIsTheLast) {
+  TuneFolder f;
+  RunResult r = f.run({"+i", "-L", TUNES}, "-i -L cmdline_tunes.abc 2\n?\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(listed_titles(r.err), std::set<std::string>{"Jig Two"}) << r.err;
+  EXPECT_EQ(r.err.find("Select tunes: "), r.err.rfind("Select tunes: ")) << r.err;
 }
 
 TEST(Interactive, TableSizesCannotChangeAtThePrompt) {
