@@ -139,45 +139,52 @@ void clear_pending_annot() {
   ann->x = ann->y = 0;
 }
 
+// Placement code and height of the placement character at c, or false when c is none.
+bool annot_placement(char c, int* place, float* y) {
+  switch (c) {
+    case '^': *place = ANN_ABOVE; *y = ANN_Y_ABOVE; return true;
+    case '_': *place = ANN_BELOW; *y = ANN_Y_BELOW; return true;
+    case '<': *place = ANN_LEFT; *y = 0; return true;
+    case '=': *place = ANN_NEXT; *y = 0; return true;
+    case '>': *place = ANN_RIGHT; *y = 0; return true;
+    default: *place = ANN_DEFAULT; *y = 0; return false;
+  }
+}
+
 int parse_annot() {
   if (*p != '!' || p[1] == 0) return 0;
   const char* q0 = p;
-  p++;
-  if (!ann && !TextInit(&ann)) return 0;
-  ann->p = ANN_DEFAULT;
-  ann->x = ann->y = 0;
-  switch (*p) {
-    case '^': ann->p = ANN_ABOVE; ann->y = ANN_Y_ABOVE; p++; break;
-    case '_': ann->p = ANN_BELOW; ann->y = ANN_Y_BELOW; p++; break;
-    case '<': ann->p = ANN_LEFT; p++; break;
-    case '=': ann->p = ANN_NEXT; p++; break;
-    case '>': ann->p = ANN_RIGHT; p++; break;
-    default: break;
+  int place = 0;
+  float y = 0;
+  const char* start = q0 + 1 + (annot_placement(q0[1], &place, &y) ? 1 : 0);
+  const char* e = start;
+  while (*e && *e != '!' && *e != ' ' && e - start < ANNLEN) e++;
+  if (!*e || *e == ' ') {
+    // Ended by a blank or the end of the line: this was no annotation, and one read before
+    // stays pending.
+    p = q0 + 1;
+    while (*p == ' ') p++;
+    return 0;
   }
+  if (!ann && !TextInit(&ann)) return 0;
   if (pending_annot_has_text()) {
     syntax("Overwrite earlier annotation", q0);
     TextInit(&ann);
   }
-  std::string text;
-  while (*p && *p != '!' && *p != ' ') {
-    if (static_cast<int>(text.size()) >= ANNLEN) {
-      TextAppend(ann, text.c_str());
-      syntax("String for annotation too long", q0);
-      return 1;
-    }
-    if (*p == '@') ann->y = read_position(p + 1);
-    text += *p++;
-  }
-  if (*p == '!') {
-    p++;
-    if (!text.empty()) TextAppend(ann, text.c_str());
+  ann->p = place;
+  ann->x = 0;
+  ann->y = y;
+  for (const char* c = start; c < e; c++)
+    if (*c == '@') ann->y = read_position(c + 1);
+  const std::string text(start, e);
+  if (!text.empty()) TextAppend(ann, text.c_str());
+  p = e;
+  if (*e != '!') {
+    syntax("String for annotation too long", q0);
     return 1;
   }
-  // Ended by a blank or the end of the line: this was no annotation.
-  clear_pending_annot();
-  p = q0 + 1;
-  while (*p == ' ') p++;
-  return 0;
+  p++;
+  return 1;
 }
 
 int take_pending_annot(SYMBOL* s, const char* prefix) {

@@ -82,6 +82,13 @@ TEST_F(Annotations, BlankEndsNoAnnotation) {
   EXPECT_EQ(S(0).ann, nullptr);
 }
 
+TEST_F(Annotations, StrayExclamationMarkKeepsThePendingOne) {
+  parse_clean("!fine! ! A");
+  ASSERT_EQ(count(), 1);
+  ASSERT_NE(S(0).ann, nullptr);
+  EXPECT_STREQ(TextStr(S(0).ann), "fine");
+}
+
 TEST_F(Annotations, OverwriteEarlier) {
   EXPECT_EQ(parse("!a!!b!A"),
             "\n+++ Overwrite earlier annotation in line 1.4 \n   1 !a!!b!A\n        ^\n");
