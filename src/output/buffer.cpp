@@ -90,8 +90,11 @@ void write_buffer(FILE* fp) {
     clear_buffer();
     return;
   }
-  // Everything written to the multi-page document lands on a page.
-  if (!epsf && !in_page) init_page(fp);
+  // Everything written to the multi-page document lands on a page, from its top.
+  if (!epsf && !in_page) {
+    init_page(fp);
+    posy = page_top();
+  }
 
   // The first write of a typeset tune gives its index line; text between tunes gives none.
   writenum++;

@@ -154,4 +154,50 @@ TEST(OutputE2E, IndexFileListsEveryTuneWithSafeStrings) {
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
 }
 
+TEST(OutputE2E, HostileFieldsAndFileNamesNeverBecomeCode) {
+  ScratchDir d;
+  const std::string work = d.file("work");
+  std::filesystem::create_directory(work);
+  // carriage returns would end the header's comment line and start code of their own
+  const std::string name = "tunes\r(INJECTED) print\r.abc";
+  write_file(work + "/" + name, read_file(fixture("output_hostile_fields.abc")));
+  const auto expect_inert = [&](const std::string& file) {
+    const GsResult g = gs_check(work + "/" + file);
+    EXPECT_TRUE(g.ok) << file << "\n" << g.log;
+    EXPECT_EQ(g.log.find("INJECTED"), std::string::npos) << file;
+  };
+  const auto expect_clean_run = [](const RunResult& r) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  };
+
+  expect_clean_run(run_notaset({name, "+I", "+o", "out.ps"}, "", {}, work));
+  expect_inert("out.ps");
+  expect_inert("Ind.ps");
+  EXPECT_NE(read_file(work + "/out.ps").find("%%Title: tunes (INJECTED) print .abc\n"),
+            std::string::npos);
+  const std::string ind = read_file(work + "/Ind.ps");
+  EXPECT_NE(ind.find(" M (x\\) \\(INJECTED\\) print \\(y) S\n"
+                     "(  (reel\\) \\(INJECTED\\) print \\(, Cork \\) \\(INJECTED\\) print \\()) S\n"
+                     "(   - quit\\) exec \\(\x01\x7f\xe9\xff) S\n"),
+            std::string::npos)
+      << ind;
+
+  expect_clean_run(run_notaset({name, "+E", "+o", "="}, "", {}, work));
+  const std::string long_name(75, '_');
+  const std::vector<std::string> eps = {"x___INJECTED__print__y_", "a__INJECTED__print_b", "_hidden",
+                                        "_x", "_._x", "_._x_2", long_name, "_________c___"};
+  for (const std::string& e : eps) {
+    expect_valid_eps(work + "/" + e + ".eps");
+    expect_inert(e + ".eps");
+  }
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(work)) files += e.is_regular_file();
+  EXPECT_EQ(files, 3 + static_cast<int>(eps.size()));  // the tunes, out.ps, Ind.ps and the EPS
+  int outside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) outside += e.path() != work;
+  EXPECT_EQ(outside, 0);
+}
+
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(BufferTest, PageBreakWritesThePageTopText) {
   const std::string ps = read_file(path);
   EXPECT_EQ(count_of(ps, "12.0 0 F1 \n"), 1);
   EXPECT_LT(ps.find("%%Page: 2 2"), ps.find("12.0 0 F1 \n"));
+  expect_gs_ok(path);
 }
 
 TEST_F(BufferTest, HeldBackTuneMovesToANewPageAsAWhole) {
@@ -137,7 +138,7 @@ TEST_F(BufferTest, HeldBackTuneMovesToANewPageAsAWhole) {
 }
 
 TEST_F(BufferTest, TuneThatFitsStaysBufferedUntilItEnds) {
-  open_scratch_output();
+  const std::string path = open_scratch_output();
   tunenum = 1;
   use_buffer = 1;
   add_unit(fout, 100, "a");
@@ -148,6 +149,19 @@ TEST_F(BufferTest, TuneThatFitsStaysBufferedUntilItEnds) {
   write_buffer(fout);
   EXPECT_EQ(pagenum, 1);
   EXPECT_FLOAT_EQ(posy, 570);
+  close_output_file();
+  expect_gs_ok(path);
+}
+
+TEST_F(BufferTest, APageOpenedForTheBufferIsFilledFromItsTop) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  posy = 100;  // left over from the last page of an output closed before
+  add_unit(fout, 200, "unit");
+  EXPECT_EQ(pagenum, 1);
+  EXPECT_FLOAT_EQ(posy, 570);
+  close_output_file();
+  EXPECT_EQ(count_of(read_file(path), "%%Page:"), 1);
 }
 
 TEST_F(BufferTest, FirstTuneOfAnOutputNeverGetsABreakBeforeIt) {
@@ -160,6 +174,7 @@ TEST_F(BufferTest, FirstTuneOfAnOutputNeverGetsABreakBeforeIt) {
   const std::string ps = read_file(path);
   EXPECT_EQ(count_of(ps, "%%Page:"), 2);
   EXPECT_LT(ps.find("(a) show"), ps.find("%%Page: 2 2"));
+  expect_gs_ok(path);
 }
 
 TEST_F(BufferTest, OnePerPageStartsEveryLaterTuneOnANewPage) {
@@ -174,6 +189,7 @@ TEST_F(BufferTest, OnePerPageStartsEveryLaterTuneOnANewPage) {
   }
   close_output_file();
   EXPECT_EQ(count_of(read_file(path), "%%Page:"), 3);
+  expect_gs_ok(path);
 }
 
 TEST_F(BufferTest, UnitTallerThanAPageLeavesNoBlankPage) {
@@ -189,31 +205,55 @@ TEST_F(BufferTest, UnitTallerThanAPageLeavesNoBlankPage) {
   EXPECT_GT(ps.find("(giant) show"), p2);
   EXPECT_LT(ps.find("(giant) show"), p3);
   EXPECT_GT(ps.find("(after) show"), p3);
+  expect_gs_ok(path);
+}
+
+TEST_F(BufferTest, UnitTallerThanAPageOnAnEmptyPageStaysThere) {
+  const std::string path = open_scratch_output();
+  tunenum = 1;
+  add_unit(fout, 1000, "giant");  // first on its page: no page break before it
+  EXPECT_EQ(pagenum, 1);
+  tunenum = 2;                    // the next tune, held back, moves to a new page once
+  use_buffer = 1;
+  add_unit(fout, 1000, "next giant");
+  EXPECT_EQ(pagenum, 2);
+  EXPECT_EQ(use_buffer, 0);
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_EQ(count_of(ps, "%%Page:"), 2);
+  EXPECT_LT(ps.find("(giant) show"), ps.find("%%Page: 2 2"));
+  EXPECT_GT(ps.find("(next giant) show"), ps.find("%%Page: 2 2"));
+  expect_gs_ok(path);
 }
 
 TEST_F(BufferTest, NoPageBreaksInEpsfMode) {
-  ScratchDir d;
-  FILE* fp = std::fopen(d.file("t.eps").c_str(), "w");
+  const std::string path = dir.file("t.eps");
+  FILE* fp = std::fopen(path.c_str(), "w");
   ASSERT_NE(fp, nullptr);
   epsf = 1;
   tunenum = 1;
   use_buffer = 1;
   for (int i = 0; i < 5; i++) add_unit(fp, 300, "unit");
   EXPECT_EQ(ln_num, 5);  // the whole tune stays buffered
+  init_ps(fp, "t", 1, 35, 0, 545, 770);
+  init_epsf(fp);
   write_buffer(fp);
+  close_epsf(fp);
   std::fclose(fp);
-  const std::string ps = read_file(d.file("t.eps"));
+  const std::string ps = read_file(path);
   EXPECT_EQ(count_of(ps, "(unit) show"), 5);
-  EXPECT_EQ(ps.find("showpage"), std::string::npos);
+  EXPECT_EQ(count_of(ps, "showpage"), 1);
+  EXPECT_EQ(ps.find("%%Page:"), std::string::npos);
   EXPECT_EQ(pagenum, 0);
+  expect_gs_ok(path);
 }
 
 TEST_F(BufferTest, CheckBufferWritesEarlyWithAWarning) {
-  open_scratch_output();
+  const std::string path = open_scratch_output();
   tunenum = 1;
   use_buffer = 1;
   add_unit(fout, 10, "a");
-  const std::string big(BUFFSZ - 2000, 'x');
+  const std::string big = "%" + std::string(BUFFSZ - 2002, 'x') + "\n";  // a long comment
   a2b("%s", big.c_str());
   testing::internal::CaptureStderr();
   check_buffer(fout, 3000);
@@ -226,6 +266,21 @@ TEST_F(BufferTest, CheckBufferWritesEarlyWithAWarning) {
   check_buffer(fout, 1000);  // still room
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(nbuf, BUFFSZ - 2000);
+  clear_buffer();
+  close_output_file();
+  expect_gs_ok(path);
+}
+
+TEST_F(BufferTest, CheckBufferKeepsAnEpsTuneWhole) {
+  // the tune's own file is written only at its end: nothing may be written early or dropped
+  epsf = 1;
+  use_buffer = 1;
+  a2b("%s", std::string(BUFFSZ - 2000, 'x').c_str());
+  testing::internal::CaptureStderr();
+  check_buffer(nullptr, 3000);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(nbuf, BUFFSZ - 2000);
+  EXPECT_EQ(use_buffer, 1);
   clear_buffer();
 }
 

@@ -9,6 +9,7 @@
 #include "input/fields.h"
 #include "input/tunes.h"
 #include "output/fonts.h"
+#include "output/headings.h"
 #include "output_fixture.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(FilesTest, PageNumbersInTimesRomanAtTheRightOfTheStaff) {
 }
 
 TEST_F(FilesTest, PageProgressOnStandardError) {
-  open_scratch_output();
+  const std::string path = open_scratch_output();
   const struct {
     int verbose;
     const char* err;
@@ -118,6 +119,8 @@ TEST_F(FilesTest, PageProgressOnStandardError) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.verbose;
     close_page(fout);
   }
+  close_output_file();
+  expect_gs_ok(path);
 }
 
 TEST_F(FilesTest, ClosingReportCountsPagesAndTitles) {
@@ -154,6 +157,7 @@ TEST_F(FilesTest, OutputWithoutPagesHoldsOnlyTheTrailer) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "+++ Warning: no tunes written to output file\n");
   EXPECT_EQ(read_file(path), "%%EOF\n\n");
+  expect_gs_ok(path);
 }
 
 TEST_F(FilesTest, SameNameKeepsTheOutputAndItsPageNumbers) {
@@ -171,6 +175,7 @@ TEST_F(FilesTest, SameNameKeepsTheOutputAndItsPageNumbers) {
   EXPECT_EQ(count_of(ps, "%!PS-Adobe-3.0"), 1);
   EXPECT_EQ(count_of(ps, "%%EOF"), 1);
   EXPECT_NE(ps.find("%%Page: 2 2"), std::string::npos);
+  expect_gs_ok(path);
 }
 
 TEST_F(FilesTest, NewNameClosesTheOldOutput) {
@@ -187,6 +192,8 @@ TEST_F(FilesTest, NewNameClosesTheOldOutput) {
   EXPECT_EQ(file_initialized, 0);
   EXPECT_TRUE(gs_check(a).ok);
   interactive = 0;
+  close_output_file();
+  expect_gs_ok(b);
 }
 
 TEST_F(FilesTest, StandardOutputIsAnOutputLikeAnyOther) {
@@ -232,6 +239,14 @@ TEST_F(FilesTest, TitlesInCommentLinesCarryNoControlCharacters) {
   close_output_file();
   const std::string ps = read_file(path);
   EXPECT_NE(ps.find("%%Title: evil showpage .abc\n%%Creator:"), std::string::npos);
+  expect_gs_ok(path);
+  // the comment line that starts a tune in the buffer
+  info.title = "x\rshowpage\ny";
+  tunenum = 0;
+  write_tunetop(nullptr);
+  const std::string top(buf.data(), static_cast<size_t>(nbuf));
+  EXPECT_EQ(top.rfind("\n\n% --- tune 1 x showpage y\n0 -", 0), 0u) << top;
+  clear_buffer();
 }
 
 TEST_F(FilesTest, EpsFrameWithItsBoundingBox) {
@@ -385,6 +400,7 @@ TEST_F(IndexTest, LandscapeIndexPage) {
   EXPECT_NE(read_file(path).find("%%BeginPageSetup\n%%PageOrientation: Landscape\n"
                                  "90 rotate 0 -800.0 translate gsave\n%%EndPageSetup\n"),
             std::string::npos);
+  expect_gs_ok(path);
 }
 
 TEST_F(IndexTest, IndexWithoutEntriesIsStillADocument) {
@@ -418,6 +434,8 @@ TEST_F(IndexTest, WrittenAtTheFirstWriteOfEachTune) {
   EXPECT_EQ(count_of(ps, "(First) S"), 1);
   EXPECT_EQ(count_of(ps, "(Second) S"), 1);
   EXPECT_EQ(count_of(ps, " M (1) lshow\n"), 2);
+  expect_gs_ok(path);
+  expect_gs_ok(out);
 }
 
 TEST_F(FilesDeathTest, UnwritableIndexIsFatal) {

@@ -84,6 +84,12 @@ inline bool is_creation_date(const std::string& d) {
   return true;
 }
 
+/// Ghostscript runs the file to its end without an error.
+inline void expect_gs_ok(const std::string& path) {
+  const GsResult g = gs_check(path);
+  EXPECT_TRUE(g.ok) << path << "\n" << g.log;
+}
+
 /// Number of non-overlapping occurrences of what in text.
 inline int count_of(const std::string& text, const std::string& what) {
   int n = 0;
