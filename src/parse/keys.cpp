@@ -318,19 +318,23 @@ int clefoffset(char note) {
 }
 
 int note_pos(char note) {
-  // Heights on a treble staff, E on the bottom line = 0. Letters outside the signature's
-  // range (C, D, a, b) take the height where a signature places that letter.
+  // Heights on a treble staff, E on the bottom line = 0, one step = 3 points. The table covers
+  // the letters that signatures use; C, a and b, which it would put at D's height, take the
+  // height where they are written, as D does.
   switch (note) {
+    case 'C': return -6;
     case 'E': return 0;
     case 'F': return 3;
     case 'G': return 6;
-    case 'A': case 'a': return 9;
-    case 'B': case 'b': return 12;
-    case 'c': case 'C': return 15;
-    case 'd': case 'D': return 18;
+    case 'A': return 9;
+    case 'B': return 12;
+    case 'c': return 15;
+    case 'd': return 18;
     case 'e': return 21;
     case 'f': return 24;
     case 'g': return 27;
+    case 'a': return 30;
+    case 'b': return 33;
     default: return -3;
   }
 }

@@ -88,6 +88,12 @@ TEST(FieldsE2E, LyricsWithTooFewNotesOrBarsShowTheSyllable) {
             "         ^\n");
 }
 
+TEST(FieldsE2E, LyricsBeyondTheWordPoolStop) {
+  const RunResult r = run_fixture("fields_lyrics_pool_full.abc");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\n+++ Overflow while parsing vocals; increase NWPOOL and recompile.\n");
+}
+
 TEST(FieldsE2E, TooManyVoicesStop) {
   const RunResult r = run_fixture("fields_too_many_voices.abc");
   EXPECT_EQ(r.status, 1);

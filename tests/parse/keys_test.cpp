@@ -47,6 +47,8 @@ TEST(KeyField, SignatureCountAndAccidentals) {
       {"F#m", 3, "^f^c^g", 5, A_SH},
       {"Dmix", 1, "^f", 3, A_NT},
       {"Am", 0, "", 0, A_NT},
+      {"A m", 0, "", 0, A_NT},
+      {"Bm^g", 3, "^f^c^g", 1, A_NT},
       {"Gmix", 0, "", 6, A_NT},
       {"Dminor", -1, "_B", 3, A_NT},
       {"Ddor", 0, "", 3, A_NT},
@@ -80,13 +82,13 @@ TEST(KeyField, AccidentalPositionsOnTrebleStaff) {
   KEYSTR bb = header_key("Bb");
   EXPECT_EQ(bb.data.apos[0], 12);
   EXPECT_EQ(bb.data.apos[1], 21);
-  // Letters outside the signature's range sit where a signature puts that letter.
+  // Letters outside the table's range sit where they are written, never at another's height.
   KEYSTR low = header_key("C ^a_b^C^D");
   ASSERT_EQ(low.data.accs, 4);
-  EXPECT_EQ(low.data.apos[0], 9);
-  EXPECT_EQ(low.data.apos[1], 12);
-  EXPECT_EQ(low.data.apos[2], 15);
-  EXPECT_EQ(low.data.apos[3], 18);
+  EXPECT_EQ(low.data.apos[0], 30);
+  EXPECT_EQ(low.data.apos[1], 33);
+  EXPECT_EQ(low.data.apos[2], -6);
+  EXPECT_EQ(low.data.apos[3], -3);
 }
 
 TEST(KeyField, ClefsAndAdjustments) {

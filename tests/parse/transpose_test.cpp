@@ -100,6 +100,25 @@ TEST(Transpose, ChordSymbols) {
   for (const Case& c : cases) EXPECT_EQ(transpose_chord(c.in, &ks), c.out) << c.in;
 }
 
+TEST(Transpose, ChordSymbolsKeepTheirPitchWithDoubleAccidentals) {
+  struct Case {
+    const char* key;
+    int nht;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"C", 11, "G#", "F##"},  // C up to B major: G sharp is F double sharp
+      {"C", 11, "G", "F#"},
+      {"C", 1, "Cb", "Dbb"},   // C up to D flat major: C flat is D double flat
+      {"C", 1, "B", "C"},
+  };
+  for (const Case& c : cases) {
+    KEYSTR ks = prepared(c.key, c.nht);
+    EXPECT_EQ(transpose_chord(c.in, &ks), c.out) << c.in << " " << c.nht;
+  }
+}
+
 TEST(Transpose, PendingChordSymbolOnlyWhenTransposing) {
   KEYSTR ks = prepared("C", 2);
   halftones = 0;
