@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/harness.h"
+#include "support/printf.h"
 
 namespace {
 
@@ -259,6 +260,48 @@ TEST(Library, FontNameFromAFormatFileNeverBecomesCode) {
   ScratchDir dir;
   write_file(dir.file("font.ps"), "%!PS-Adobe-3.0\n" + text + "12 0 F2 100 100 moveto (a) show showpage\n");
   const GsResult r = gs_check(dir.file("font.ps"));
+  EXPECT_TRUE(r.ok) << r.log;
+}
+
+TEST(Library, FontNameKeepsOnlyBytesOfAPostScriptName) {
+  struct Case {
+    const char* font;
+    const char* name;  ///< the name the procedure selects, without "-ISO"
+  };
+  const Case cases[] = {
+      {"Helvetica Bold", "HelveticaBold"},         // blanks
+      {"Times\tRoman\r\x01", "TimesRoman"},        // control bytes
+      {"Caf\xc3\xa9-Roman", "Caf-Roman"},           // non-ASCII bytes
+      {"a(b)c<d>e[f]g{h}i/j%k", "abcdefghijk"},   // PostScript delimiters
+      {"()", ""},                                  // nothing left: the interpreter's substitute
+  };
+  std::string doc = "%!PS-Adobe-3.0\n";
+  for (int n = 0; const Case& c : cases) {
+    const std::string text = font_text(c.font, n);
+    const std::string name = c.name;
+    EXPECT_EQ(text.find("\n/" + name + " findfont\n"), 0u) << text;
+    EXPECT_NE(text.find("\n/" + name + "-ISO exch definefont pop\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  /" + name + "-ISO exch selectfont } bind def\n"), std::string::npos)
+        << text;
+    doc += text + strfmt("12 0 F%d 100 %d moveto (a) show\n", n, 100 + 20 * n);
+    n++;
+  }
+  // a name that is "Symbol" once cleaned keeps its own encoding
+  EXPECT_EQ(font_text("Sym bol", 7), font_text("Symbol", 7));
+  ScratchDir dir;
+  write_file(dir.file("fonts.ps"), doc + "showpage\n");
+  const GsResult r = gs_check(dir.file("fonts.ps"));
+  EXPECT_TRUE(r.ok) << r.log;
+}
+
+TEST(Library, OctaveClefsShowTheirEightBeforeAnyFontProcedureRan) {
+  // An EPS file may draw its first clef before any text: cshow must not find bx undefined.
+  ScratchDir dir;
+  write_file(dir.file("clefs.ps"), "%!PS-Adobe-3.0\n" + written_by(define_symbols) +
+                                        "\n100 100 translate 0 td8clef 30 tu8clef 60 bd8clef"
+                                        " 90 bu8clef 120 cd8clef 150 cu8clef 180 std8clef\n"
+                                        "showpage\n");
+  const GsResult r = gs_check(dir.file("clefs.ps"));
   EXPECT_TRUE(r.ok) << r.log;
 }
 
