@@ -230,15 +230,18 @@ void read_tonic(KeyScan& k, KEYSTR* ks, std::string_view s, std::size_t& i) {
 // its words are all read for clef, middle note and accidentals. Gives the clef's middle note.
 bool leading_clef(std::string_view s, char* middle) {
   std::string_view first = s.substr(0, s.find(' '));
-  int clef = 0;
-  std::size_t after = 0;
   if (starts_nocase(first, "clef=")) {
-    after = 5;
+    int clef = 0;
+    std::size_t after = 5;
     clef_name(first, after, true, &clef, middle);
     return true;
   }
-  for (const char* w : {"bass", "alto", "treble", "tenor"})
-    if (starts_nocase(first, w)) return clef_name(first, after, false, &clef, middle);
+  for (const char* w : {"bass", "alto", "treble", "tenor"}) {
+    if (starts_nocase(first, w)) {
+      *middle = w[0] == 'b' ? 'd' : w[0] == 'a' ? 'c' : 'B';
+      return true;
+    }
+  }
   return false;
 }
 

@@ -128,7 +128,7 @@ void set_dlen(std::string_view str, METERSTR* meter) {
   while (i < str.size() && str[i] == ' ') ++i;
   if (i < str.size() && str[i] == '/') {
     ++i;
-    if (int d = read_number(str, i); d >= 0) l2 = d;
+    if (i < str.size()) l2 = read_number(str, i);  // a bare "1/" reads as 1/1
   }
   if (l2 > 0 && WHOLE % l2 == 0) {
     meter->dlen = l1 * WHOLE / l2;

@@ -180,6 +180,7 @@ TEST(KeyField, AtMostEightAccidentals) {
 TEST(KeyField, ClefSignsTellWhetherSignatureIsSet) {
   EXPECT_FALSE(key_sets_signature("bass"));
   EXPECT_FALSE(key_sets_signature("clef=treble-8 middle=c"));
+  EXPECT_FALSE(key_sets_signature("Tenor-8"));  // a clef word, though not one of the names
   EXPECT_TRUE(key_sets_signature("Bb"));
   EXPECT_TRUE(key_sets_signature("G clef=bass"));
   EXPECT_TRUE(key_sets_signature(""));

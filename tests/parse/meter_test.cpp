@@ -117,6 +117,8 @@ TEST(Length, TextsSetDefaultLength) {
       {"3/8", 72, ""},
       {"1", 192, ""},
       {"1/", 192, ""},
+      {"1/-3", 24, "+++ Length incompatible with BASE, using 1/8: 1/-3\n"},
+      {"-1/4", 96, ""},
       {"1/5", 24, "+++ Length incompatible with BASE, using 1/8: 1/5\n"},
       {"1/0", 24, "+++ Length incompatible with BASE, using 1/8: 1/0\n"},
       {"", 96, ""},
