@@ -96,7 +96,7 @@ constexpr std::array<GPOINT, 3> UPBOW = {{{-3.2f, 11}, {0, 0}, {3.2f, 11}}};
 
 // Treble clef: the spiral round the second line, the rising stroke, the upper loop, the stem and
 // the tail with its ball; one stroke outline, widths as a broad pen gives them.
-constexpr std::array<GPOINT, 106> TCLEF = {{
+constexpr std::array<GPOINT, 103> TCLEF = {{
     {-1.76f, 6.54f}, {-0.62f, 7.68f}, {1.05f, 8.62f}, {0.83f, 10.22f}, {0.65f, 11.49f},
     {-0.49f, 12.38f}, {-1.78f, 12.38f}, {-4.41f, 12.38f}, {-5.36f, 9.2f}, {-5.36f, 6.16f},
     {-5.36f, 2.68f}, {-3.77f, -0.77f}, {-0.67f, -0.77f}, {2.41f, -0.77f}, {4.62f, 2.11f},
@@ -104,13 +104,15 @@ constexpr std::array<GPOINT, 106> TCLEF = {{
     {-0.96f, 17.58f}, {-2.37f, 20.25f}, {-3.4f, 22.19f}, {-4.14f, 24.31f}, {-3.95f, 26.5f},
     {-3.68f, 29.57f}, {-2.55f, 32.74f}, {0.29f, 33.5f}, {2.14f, 34}, {3.52f, 31.77f},
     {3.17f, 29.32f}, {2.69f, 25.85f}, {2.64f, 22.33f}, {2.33f, 18.83f}, {1.83f, 13.13f},
-    {1.85f, 7.4f}, {1.65f, 1.68f}, {1.57f, -0.57f}, {1.97f, -2.88f}, {1.2f, -5.01f},
-    {0.63f, -6.58f}, {0.11f, -8.46f}, {-1.48f, -8.46f}, {-2.09f, -8.46f}, {-2.67f, -8.23f},
-    {-3.19f, -7.92f}, {-3.77f, -7.59f}, {-4.15f, -8.51f}, {-4.71f, -8.51f}, {-5.69f, -8.51f},
-    {-6.42f, -7.61f}, {-6.42f, -6.59f}, {-6.42f, -5.51f}, {-5.65f, -4.57f}, {-4.61f, -4.57f},
-    {-3.39f, -4.57f}, {-3.5f, -6.35f}, {-2.59f, -6.87f}, {-2.23f, -7.08f}, {-1.89f, -7.35f},
-    {-1.48f, -7.35f}, {-0.24f, -7.35f}, {-0.53f, -5.64f}, {-0.13f, -4.53f}, {0.6f, -2.53f},
-    {-0.04f, -0.37f}, {0.03f, 1.73f}, {0.23f, 7.48f}, {0.26f, 13.24f}, {0.76f, 18.97f},
+    {1.85f, 7.4f}, {1.65f, 1.68f},
+    // the tail: down the stem, round to the left and into the ball, back up the inner edge
+    {1.55f, -1.2f}, {1.5f, -3.6f}, {0.9f, -5.6f}, {0.45f, -7.1f}, {-0.3f, -7.9f}, {-1.4f, -8.1f},
+    {-2.5f, -8.3f}, {-3.5f, -8.51f}, {-4.55f, -8.51f}, {-5.63f, -8.51f}, {-6.51f, -7.63f},
+    {-6.51f, -6.55f}, {-6.51f, -5.47f}, {-5.63f, -4.59f}, {-4.55f, -4.59f}, {-3.7f, -4.59f},
+    {-3.1f, -5.05f}, {-2.95f, -5.6f}, {-2.8f, -6.15f}, {-2.f, -6.95f}, {-1.3f, -6.95f},
+    {-0.5f, -6.95f}, {0.05f, -5.5f}, {0.1f, -4.2f}, {0.12f, -2.2f}, {-0.03f, 0}, {0.03f, 1.73f},
+    // the stem's left edge, the upper loop and the spiral
+    {0.23f, 7.48f}, {0.26f, 13.24f}, {0.76f, 18.97f},
     {1.07f, 22.49f}, {1.24f, 26.02f}, {1.74f, 29.52f}, {1.96f, 31.12f}, {1.69f, 32.72f},
     {0.58f, 32.43f}, {-1.74f, 31.8f}, {-1.22f, 28.75f}, {-1.43f, 26.28f}, {-1.59f, 24.53f},
     {-1.41f, 22.75f}, {-0.59f, 21.2f}, {0.77f, 18.63f}, {2.42f, 16.23f}, {4.2f, 13.94f},
@@ -122,7 +124,7 @@ constexpr std::array<GPOINT, 106> TCLEF = {{
 }};
 
 // Bass clef: the ball on the fourth line, the curl tapering to the lower left, and the two dots
-// either side of the fourth line.
+// centred in the spaces either side of the fourth line.
 constexpr std::array<GPOINT, 55> BCLEF = {{
     {-5.91f, 21.89f}, {-4.72f, 23.31f}, {-2.72f, 23.5f}, {-0.85f, 23.5f}, {2.87f, 23.5f},
     {6, 20.66f}, {6, 17}, {6, 13.43f}, {3.79f, 10.38f}, {1.12f, 7.97f}, {-1.96f, 5.21f},
@@ -131,23 +133,28 @@ constexpr std::array<GPOINT, 55> BCLEF = {{
     {-2.39f, 22.5f}, {-4.01f, 22.28f}, {-4.99f, 21.12f}, {-5.79f, 20.17f}, {-4.4f, 19.07f},
     {-4.55f, 18}, {-4.74f, 16.65f}, {-5.73f, 15.5f}, {-7.05f, 15.5f}, {-8.52f, 15.5f},
     {-9.65f, 16.79f}, {-9.65f, 18.3f}, {-9.65f, 19.66f}, {-8.6f, 20.72f}, {-7.35f, 21.3f},
-    {-6.87f, 21.52f}, {-6.26f, 21.47f}, {-5.91f, 21.89f}, {8.7f, 19.15f}, {10.03f, 19.15f},
-    {10.03f, 21.45f}, {8.7f, 21.45f}, {7.37f, 21.45f}, {7.37f, 19.15f}, {8.7f, 19.15f},
-    {8.7f, 13.65f}, {10.03f, 13.65f}, {10.03f, 15.95f}, {8.7f, 15.95f}, {7.37f, 15.95f},
-    {7.37f, 13.65f}, {8.7f, 13.65f},
+    {-6.87f, 21.52f}, {-6.26f, 21.47f}, {-5.91f, 21.89f}, {8.7f, 19.85f}, {10.03f, 19.85f},
+    {10.03f, 22.15f}, {8.7f, 22.15f}, {7.37f, 22.15f}, {7.37f, 19.85f}, {8.7f, 19.85f},
+    {8.7f, 13.85f}, {10.03f, 13.85f}, {10.03f, 16.15f}, {8.7f, 16.15f}, {7.37f, 16.15f},
+    {7.37f, 13.85f}, {8.7f, 13.85f},
 }};
 
-// Upper half of the C clef: from the middle prong a thick arc to the right, ending in a ball at the
-// top.
-constexpr std::array<GPOINT, 38> CCHALF = {{
-    {0, 12.81f}, {1.6f, 13.89f}, {3.25f, 14.88f}, {4.74f, 16.08f}, {5.79f, 16.92f},
-    {6.31f, 18.21f}, {6.31f, 19.52f}, {6.31f, 20.93f}, {6.32f, 22.56f}, {5.04f, 22.61f},
-    {4.4f, 22.63f}, {3.7f, 22.63f}, {3.34f, 22.13f}, {2.84f, 21.46f}, {4.19f, 21.12f},
-    {4.13f, 20.52f}, {4.06f, 19.79f}, {3.6f, 19.12f}, {2.89f, 19.12f}, {2.14f, 19.12f},
-    {1.59f, 19.77f}, {1.59f, 20.52f}, {1.59f, 21.35f}, {1.73f, 22.19f}, {2.23f, 22.88f},
-    {2.86f, 23.73f}, {3.99f, 24.03f}, {5.09f, 24}, {7.4f, 23.92f}, {9, 21.84f}, {9, 19.52f},
-    {9, 17.5f}, {7.82f, 15.71f}, {6.21f, 14.4f}, {4.61f, 13.12f}, {2.29f, 13.14f}, {0.59f, 12},
-    {0, 12.81f},
+// Upper half of the C clef: from the point at the middle line (its flat face turned to the thin
+// bar) a leg rises to the right into a bowl, thick at its right side and thin over the top, that
+// ends in a ball hanging inside it. The half and its mirror image meet at the point, leaving the
+// usual notch between the two legs. The point stands 0.4 left of the reference x, as near to the
+// thin bar as the clef's width allows.
+constexpr std::array<GPOINT, 29> CCHALF = {{
+    {-0.4f, 12}, {-0.4f, 13},                                  // the flat face of the point
+    {1.2f, 13.6f}, {2.9f, 14.6f}, {4.3f, 15.6f},               // upper edge of the leg
+    {5.6f, 16.5f}, {6.3f, 17.9f}, {6.3f, 19.3f},               // inside of the bowl
+    {6.3f, 21.2f}, {5.5f, 22.6f}, {4.4f, 22.6f},               // under the top
+    {3.9f, 22.6f}, {4.15f, 21.9f}, {4.15f, 21.2f},             // neck of the ball
+    {4.15f, 19}, {1.25f, 19}, {1.25f, 20.7f},                  // round the ball
+    {1.25f, 22.6f}, {2.8f, 24}, {4.7f, 24},                    // up to the top
+    {7.1f, 24}, {9, 22.1f}, {9, 19.6f},                        // outside of the bowl
+    {9, 17.3f}, {7.8f, 15.5f}, {6, 14.4f},
+    {4.2f, 13.3f}, {1.6f, 12.4f}, {-0.4f, 12},                 // lower edge of the leg
 }};
 
 // The C of common time, with a ball at its upper end.
@@ -391,7 +398,7 @@ void outline_tclef(FILE* fp) {
   const float fx = 1.f;
   const float fy = 1.f;
   add_mv(fp, fx, fy, TCLEF, 0);
-  add_cv(fp, fx, fy, TCLEF, 1, 35);
+  add_cv(fp, fx, fy, TCLEF, 1, 34);
 }
 
 void outline_bclef(FILE* fp) {
@@ -411,8 +418,8 @@ void outline_cchalf(FILE* fp) {
   const float fx = 1.f;
   const float fy = 1.f;
   add_mv(fp, fx, fy, CCHALF, 0);
-  add_cv(fp, fx, fy, CCHALF, 1, 12);
-  add_sg(fp, fx, fy, CCHALF, 37, 1);
+  add_sg(fp, fx, fy, CCHALF, 1, 1);
+  add_cv(fp, fx, fy, CCHALF, 2, 9);
 }
 
 void outline_csig(FILE* fp) {
