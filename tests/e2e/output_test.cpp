@@ -81,6 +81,16 @@ TEST(OutputE2E, SeveralInputFilesIntoOneDocument) {
   EXPECT_NE(ps.find("%%Page: 4 4"), std::string::npos);
   EXPECT_NE(ps.find("(4) /bx false def lshow"), std::string::npos);
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+
+  // standard output is kept across the input files in the same way
+  const RunResult s = run_notaset(
+      {fixture("output_tunes.abc"), fixture("output_second_file.abc"), "+1"}, "", {}, d.path());
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(count_of(s.out, "%!PS-Adobe-3.0"), 1);
+  EXPECT_EQ(count_of(s.out, "%%EOF"), 1);
+  EXPECT_EQ(count_of(s.out, "%%Page:"), 4);
+  write_file(d.file("stdout.ps"), s.out);
+  EXPECT_TRUE(gs_check(d.file("stdout.ps")).ok) << gs_check(d.file("stdout.ps")).log;
 }
 
 /// The "%%BoundingBox:" numbers of an EPS file.

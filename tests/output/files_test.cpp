@@ -438,6 +438,16 @@ TEST_F(IndexTest, WrittenAtTheFirstWriteOfEachTune) {
   expect_gs_ok(out);
 }
 
+TEST_F(FilesDeathTest, FailedIndexWriteIsNotReportedAsSuccess) {
+  EXPECT_EXIT(
+      {
+        open_index_file("/dev/full");
+        write_index_entry();
+        close_index_file();
+      },
+      ::testing::ExitedWithCode(1), "\n\\+\\+\\+ Cannot write output file /dev/full\n$");
+}
+
 TEST_F(FilesDeathTest, UnwritableIndexIsFatal) {
   EXPECT_EXIT(open_index_file("/nonexistent-folder/Ind.ps"), ::testing::ExitedWithCode(1),
               "^\n\\+\\+\\+ Cannot open index file: /nonexistent-folder/Ind.ps\n$");
