@@ -65,6 +65,14 @@ int largest_numerator(std::string_view top) {
 // The default length that goes with a meter: a sixteenth below 3/4, else an eighth.
 int meter_dlen(int m1, int m2) { return (m1 * 4 < m2 * 3) ? WHOLE / 16 : WHOLE / 8; }
 
+// A meter text that cannot be used is reported and leaves the meter as it was; a record that
+// has no default length yet takes an eighth, so that the notes of a tune whose only meter is
+// unreadable still have a length.
+void reject(const char* msg, std::string_view str, METERSTR* meter) {
+  wng(msg, as_text(str).c_str());
+  if (meter->dlen == 0) meter->dlen = WHOLE / 8;
+}
+
 }  // namespace
 
 int set_meter(std::string_view str, METERSTR* meter) {
@@ -86,8 +94,8 @@ int set_meter(std::string_view str, METERSTR* meter) {
   } else {
     std::size_t slash = str.find('/');
     if (slash == std::string_view::npos) {
-      wng("Cannot identify meter, missing /: ", as_text(str).c_str());
-      return 1;  // the record stays as it was
+      reject("Cannot identify meter, missing /: ", str, meter);
+      return 1;
     }
     std::string_view numer = str.substr(0, slash);
     top = std::string(numer.substr(0, METER_TOPLEN));
@@ -97,7 +105,7 @@ int set_meter(std::string_view str, METERSTR* meter) {
     m2 = read_number(str, i);
     // A meter with no beats or no beat unit has no measure length: say so and keep the old one.
     if (m1 <= 0 || m2 <= 0) {
-      wng("Meter not recognized: ", as_text(str).c_str());
+      reject("Meter not recognized: ", str, meter);
       return 0;
     }
     if (WHOLE % m2 != 0 && vb >= 2) wng("Meter not recognized: ", as_text(str).c_str());
@@ -147,4 +155,10 @@ void append_meter(const METERSTR* meter) {
   s.ach = meter->top.substr(0, ACHLEN);
 }
 
-void reset_default_meter() { default_meter = METERSTR{}; }
+void reset_default_meter() {
+  default_meter = METERSTR{};
+  default_meter.meter1 = 4;  // no signature until the tune's M: field is read
+  default_meter.meter2 = 4;
+  default_meter.mflag = M_FREE;
+  default_meter.top = "-";
+}

@@ -32,12 +32,13 @@ extern METERSTR default_meter;
 
 /// Parses a meter text ("6/8", "C|", "2+3+2/8", "none") into meter. The default length is
 /// set from the meter only while meter->dlen is 0. A text without "/" is reported and leaves
-/// the record unchanged. A measure of no length ("3/0", "0/4") is reported and rejected: the
-/// record stays and 0 is returned, so that no time signature is drawn for it; otherwise 1.
+/// the meter unchanged. A measure of no length ("3/0", "0/4") is reported and rejected: the
+/// meter stays and 0 is returned, so that no time signature is drawn for it; otherwise 1.
+/// After either report a record without a default length takes an eighth.
 int set_meter(std::string_view str, METERSTR* meter);
 /// Parses a length text "n/d" into meter->dlen.
 void set_dlen(std::string_view str, METERSTR* meter);
 /// Adds a TIMESIG symbol for meter to the current voice.
 void append_meter(const METERSTR* meter);
-/// Clears default_meter for a new tune (no meter, no default length).
+/// Clears default_meter for a new tune: free 4/4 meter without signature, no default length.
 void reset_default_meter();

@@ -66,6 +66,16 @@ TEST(FieldsE2E, EachTuneTakesItsDefaultLengthFromItsOwnMeter) {
   EXPECT_EQ(blocks[1], (std::vector<int>{12, 12}));      // 2/4: sixteenths
 }
 
+TEST(FieldsE2E, TuneWithOnlyAnUnreadableMeterGetsEighths) {
+  const RunResult r = run_fixture("fields_meter_unreadable.abc", {"-v", "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("note length"), std::string::npos) << r.err;
+  const std::vector<std::vector<int>> blocks = listed_lengths(r.err);
+  ASSERT_EQ(blocks.size(), 2u) << r.err;
+  EXPECT_EQ(blocks[0], (std::vector<int>{24, 24, 24, 24}));
+  EXPECT_EQ(blocks[1], (std::vector<int>{24, 24}));
+}
+
 TEST(FieldsE2E, UnknownKeyAndVoiceSettingsWarn) {
   const RunResult r = run_fixture("fields_voice_warnings.abc");
   EXPECT_EQ(r.status, 0);

@@ -79,6 +79,19 @@ TEST(Meter, UnreadableTextsWarnAndChangeNothing) {
   }
 }
 
+TEST(Meter, UnreadableFirstMeterStillGivesALength) {
+  for (const char* text : {"68", "3/0"}) {
+    reset_default_meter();
+    testing::internal::CaptureStderr();
+    set_meter(text, &default_meter);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(default_meter.dlen, 24) << text;
+    EXPECT_EQ(default_meter.meter1, 4) << text;
+    EXPECT_EQ(default_meter.meter2, 4) << text;
+    EXPECT_EQ(default_meter.mflag, M_FREE) << text;
+  }
+}
+
 TEST(Meter, OddDenominatorWarnsOnlyWhenVerbose) {
   int saved = vb;
   vb = 1;
