@@ -59,14 +59,31 @@ std::string eps_stem(const std::string& name) {
   return name.substr(0, base) + cutext(name.substr(base));
 }
 
-// Reads one interactive command after the prompt; false at the end of standard input. The line
-// is cut to MAXCMD characters and its trailing white space removed; the rest of an overlong line
-// is dropped, not taken as the next command.
+// Cuts a command longer than MAXCMD characters at a blank, so that no word is cut into another
+// (a cut "+o out.ps" would write "ou.ps"); the first word left out is reported.
+void cut_command(std::string& cmd) {
+  if (cmd.size() <= static_cast<size_t>(MAXCMD)) return;
+  size_t end = MAXCMD;
+  if (cmd[end] != ' ' && cmd[end] != '\t') {
+    size_t blank = cmd.find_last_of(" \t", end);
+    end = blank == std::string::npos ? 0 : blank;
+  }
+  size_t from = cmd.find_first_not_of(" \t", end);
+  if (from != std::string::npos) {
+    std::string word = cmd.substr(from, cmd.find_first_of(" \t", from) - from);
+    wng("Command too long, ignored from: ", word.substr(0, MAXNAME).c_str());
+  }
+  cmd.resize(end);
+}
+
+// Reads one interactive command after the prompt; false at the end of standard input. An
+// overlong line is cut (cut_command) and its trailing white space removed; the rest of it is
+// dropped, not taken as the next command.
 bool read_command(std::string& line) {
   putfmt(stderr, "\nSelect tunes: ");
   std::fflush(stderr);
   if (!std::getline(std::cin, line)) return false;
-  if (line.size() > static_cast<size_t>(MAXCMD)) line.resize(MAXCMD);
+  cut_command(line);
   size_t end = line.find_last_not_of(" \t\n\v\f\r");
   line.erase(end == std::string::npos ? 0 : end + 1);
   if (vb > 5) trace("LINE: %s\n", line.c_str());
@@ -85,16 +102,13 @@ bool next_command(std::string& prev, const std::string& file_list) {
     if (c == '?') {
       putfmt(stderr, "%s\n", prev.c_str());
       continue;
-    } else if (c == '*') {
-      cmd = prev + line.substr(line.find('*') + 1);
-      putfmt(stderr, "%s\n", cmd.c_str());
-    } else if (c == '!') {
-      cmd = file_list + line.substr(line.find('!') + 1);
+    } else if (c == '*' || c == '!') {
+      cmd = (c == '*' ? prev : file_list) + line.substr(line.find(c) + 1);
+      cut_command(cmd);
       putfmt(stderr, "%s\n", cmd.c_str());
     } else {
       cmd = line;
     }
-    if (cmd.size() > static_cast<size_t>(MAXCMD)) cmd.resize(MAXCMD);
     prev = cmd;
 
     std::vector<char> words(cmd.begin(), cmd.end());

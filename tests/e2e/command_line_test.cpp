@@ -349,6 +349,7 @@ TEST(Interactive, PromptAndEndingCommands) {
       {"?\n", prompt + "cmdline_tunes.abc \n" + prompt},
       {"-v 1\n", prompt + "++++ No input files\n" + prompt},
       {"-Z\nq\n", prompt + "Unknown flag: -Z\n" + prompt},
+      {"+F nosuch\n", prompt + "\n+++ Cannot open file: nosuch.fmt\n" + prompt},
   };
   for (const Case& c : cases) {
     RunResult r = f.run({"+i", TUNES}, c.in);
@@ -416,7 +417,7 @@ TEST(Interactive, IndexAndAudioOnlyFromStartUp) {
   EXPECT_FALSE(file_exists(f.dir.file("Abc.au")));
 }
 
-TEST(Interactive, OverlongCommandIsCut) {
+TEST(Interactive, OverlongCommandIsCutBetweenWords) {
   TuneFolder f;
   // 600 characters: the command keeps its first 499, and the rest is not a command of its own.
   std::string line = "-L " + std::string(TUNES) + " 2";
@@ -424,7 +425,23 @@ TEST(Interactive, OverlongCommandIsCut) {
   RunResult r = f.run({"+i", TUNES}, line + "?\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(listed_titles(r.err), std::set<std::string>{"Jig Two"}) << r.err;
-  EXPECT_FALSE(contains(r.err, "xxx")) << r.err;
+  const std::string too_long = "+++ Command too long, ignored from: ";
+  EXPECT_TRUE(contains(r.err, too_long + std::string(100, 'x') + "\n")) << r.err;
+  EXPECT_TRUE(contains(r.err, "\nSelect tunes: -L cmdline_tunes.abc 2\n")) << r.err;
+
+  // A word across the limit is left out whole: the output is not named "ou.ps".
+  line = std::string(TUNES) + " 2";
+  line += std::string(494 - line.size(), ' ') + "+o out.ps\n";
+  r = f.run({"+i", TUNES}, line);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.err, too_long + "out.ps\n")) << r.err;
+  EXPECT_FALSE(file_exists(f.dir.file("ou.ps")));
+  EXPECT_TRUE(contains(r.out, "%!PS-Adobe-3.0"));
+
+  // "*" and "!" commands that grow too long are cut the same way before they are echoed.
+  r = f.run({"+i", "-L", TUNES}, "! " + std::string(495 - 18, ' ') + "2 33\n");
+  EXPECT_TRUE(contains(r.err, too_long + "33\n" + TUNES + " ")) << r.err;
+  EXPECT_EQ(listed_titles(r.err), std::set<std::string>{"Jig Two"}) << r.err;
 }
 
 TEST(Environment, VerbosityVariable) {
