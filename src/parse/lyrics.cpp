@@ -82,7 +82,8 @@ void attach_syllables(std::string_view line, std::size_t i) {
 const char* add_wd(std::string_view str) {
   if (str.empty()) return nullptr;
   int n = static_cast<int>(str.size());
-  if (n + 1 > NWPOOL - nwpool) rx("Overflow while parsing vocals; increase NWPOOL and recompile.", "");
+  if (n + 1 > NWPOOL - nwpool)
+    rx("Overflow while parsing vocals; increase NWPOOL and recompile.", "");
   char* w = wpool.data() + nwpool;
   std::memcpy(w, str.data(), str.size());
   w[n] = '\0';
