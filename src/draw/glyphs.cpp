@@ -193,15 +193,23 @@ constexpr std::array<GPOINT, 23> F2U = {{
     {0, -15.45f}, {0, 0},
 }};
 
-// Quarter rest: thick slab, thin stroke, thick slab and the hook at the foot.
-constexpr std::array<GPOINT, 34> R4 = {{
-    {-3.39f, 17}, {1.24f, 15.23f}, {3.28f, 10.5f}, {5.91f, 6.52f}, {4.03f, 4.23f}, {2.1f, 1.97f},
-    {0.05f, -0.19f}, {2.5f, -2.43f}, {4.59f, -4.99f}, {6.5f, -7.67f}, {4.51f, -8.54f},
-    {1.94f, -8.42f}, {0.66f, -10.16f}, {-0.53f, -11.76f}, {1.21f, -14}, {3.49f, -13.42f},
-    {1.92f, -14.11f}, {0.38f, -15.01f}, {-1.36f, -15.01f}, {-3.4f, -15.01f}, {-5.23f, -13.74f},
-    {-5.41f, -11.88f}, {-5.63f, -9.47f}, {-3.75f, -7.52f}, {-1.77f, -5.94f}, {-2.97f, -4.8f},
-    {-4.03f, -3.53f}, {-5, -2.2f}, {-3.28f, -0.11f}, {-1.42f, 1.86f}, {0.45f, 3.83f},
-    {-2.42f, 7.59f}, {-2.54f, 12.45f}, {-3.39f, 17},
+// Quarter rest: from the fine point at the top a stroke swelling down to the right, the thick
+// stroke back down to the left, a thinner one down to the right, and the hook that turns back
+// under it and ends in a point at the foot; the hook opens to the right.
+constexpr std::array<GPOINT, 37> R4 = {{
+    {-3.26f, 17},
+    {0, 14.57f}, {4.22f, 9.58f}, {6.33f, 5.37f},
+    {6.67f, 4.79f}, {6.42f, 3.93f}, {5.56f, 3.26f},
+    {3.45f, 1.34f}, {1.34f, -0.58f}, {-0.19f, -2.49f},
+    {1.53f, -4.03f}, {3.45f, -5.94f}, {5.27f, -7.57f},
+    {3.26f, -8.34f}, {0.96f, -9.01f}, {-0.38f, -10.16f},
+    {-1.53f, -11.31f}, {0.19f, -13.42f}, {3.07f, -14.28f},
+    {1.15f, -15.01f}, {-0.19f, -15.01f}, {-1.73f, -15.01f},
+    {-3.83f, -15.01f}, {-5.42f, -13.23f}, {-5.42f, -11.12f},
+    {-5.42f, -8.43f}, {-2.88f, -7.19f}, {0.77f, -6.61f},
+    {-1.15f, -4.98f}, {-3.07f, -3.45f}, {-4.98f, -1.73f},
+    {-2.49f, 0.96f}, {0, 3.64f}, {2.11f, 6.33f},
+    {0.19f, 9.39f}, {-2.3f, 13.23f}, {-3.26f, 17},
 }};
 
 // Eighth rest: ball and tail, then the slanted stem.
@@ -483,7 +491,7 @@ void outline_r4(FILE* fp) {
   const float fx = 0.5217391f;
   const float fy = 0.5217391f;
   add_mv(fp, fx, fy, R4, 0);
-  add_cv(fp, fx, fy, R4, 1, 11);
+  add_cv(fp, fx, fy, R4, 1, 12);
 }
 
 void outline_r8(FILE* fp) {

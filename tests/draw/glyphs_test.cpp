@@ -204,8 +204,10 @@ struct Extent {
 const Extent EXTENTS[] = {
     {"0 tclef", -8.49, -8.51, 7.75, 33.57},
     {"0 bclef", -9.8, 2.1, 9.7, 23.5},  // the dots reach 9.7
-    {"0 cchalf", 0, 12, 9, 24},
+    {"7 0 10 30 rectclip 0 bclef", 7.37, 13.85, 10.03, 22.15},  // dots centred on the F line
+    {"0 cchalf", -0.4, 12, 9, 24},
     {"0 cclef", -6.5, 0, 9, 24},
+    {"-1 11.8 1.3 0.4 rectclip 0 cclef", -0.4, 11.8, 0.3, 12.2},  // the halves meet, solid
     {"0 0 hd", -3.76, -3.41, 3.76, 3.41},
     {"0 0 Hd", -3.88, -3.44, 3.88, 3.44},
     {"0 0 HD", -5.96, -3.52, 5.96, 3.52},
