@@ -444,6 +444,52 @@ TEST(Interactive, OverlongCommandIsCutBetweenWords) {
   EXPECT_EQ(listed_titles(r.err), std::set<std::string>{"Jig Two"}) << r.err;
 }
 
+TEST(Interactive, HostileInputEndsCleanly) {
+  std::string junk;
+  for (int i = 0; i < 4000; i++) junk += static_cast<char>((i * 37 + i / 256) % 256);
+  std::string sets;  // the first set and 100 more
+  for (int i = 0; i < 100; i++) sets += "-f ";
+  struct Case { const char* what; std::string in; std::string err_part; };
+  const Case cases[] = {
+      {"binary junk", junk, ""},
+      {"10 000 characters", "-L " + std::string(10000, 'y') + "\n", "ignored from: "},
+      {"end of input mid-line", "-L cmdline_tunes.abc 2", "  2    D     6/8   Jig Two\n"},
+      {"101 selector sets", sets + "\n", "notaset: Too many selector sets, max is 100\n"},
+  };
+  TuneFolder f;
+  for (const Case& c : cases) {
+    RunResult r = f.run({"+i", TUNES}, c.in);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << c.what;
+    EXPECT_TRUE(contains(r.err, c.err_part)) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - 15), "\nSelect tunes: ") << c.what;
+  }
+}
+
+TEST(CommandLine, HostileArgumentsEndCleanly) {
+  const std::string huge(100000, '7');
+  const std::string word(100000, 'w');
+  struct Case { std::vector<std::string> args; int status; };
+  const Case cases[] = {
+      {{"-L", TUNES, word}, 0},                    // a title pattern far over the set's size
+      {{"-L", word}, 0},                           // an input name far over its size
+      {{"-L", "-D", word, "-V", word, "-t", word, TUNES}, 0},
+      {{"-L", "-v", huge, "-k", huge, "+B", huge, "-Q", huge, "-s", huge, TUNES}, 0},
+      {{"-L", "-d", "+" + huge + "cm", "-w", huge + "in", "-m", huge, TUNES}, 0},
+      {{"-L", "-X", huge, TUNES}, 1},
+      {{"-L", "+F", word, TUNES}, 3},
+      {{"-maxv", huge, "-maxs", huge, TUNES}, 1},  // out of memory, said so
+  };
+  TuneFolder f;
+  for (const Case& c : cases) {
+    RunResult r = f.run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << "\n" << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << c.args[1];
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << c.args[1];
+  }
+}
+
 TEST(Environment, VerbosityVariable) {
   TuneFolder f;
   // A verbosity above 1 announces the program before it starts typesetting.
