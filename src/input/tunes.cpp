@@ -93,7 +93,7 @@ void write_epsf() {
   write_buffer(feps);
   putfmt(stderr, "\n[%s] %s", name.c_str(), info.title.c_str());
   close_epsf(feps);
-  std::fclose(feps);
+  finish_file(feps, name);
   in_page = 0;
   init_pdims();
 }

@@ -30,13 +30,6 @@ constexpr size_t EPSF_NAME_MAX = 80 - 1 - 4;  ///< title part of an EPS name: 80
 
 std::string index_name;  ///< name of the open index file, for its messages
 
-/// Closes a file we created, reporting a write that did not reach it.
-void finish_file(FILE* fp, const std::string& name) {
-  const bool failed = std::ferror(fp) != 0;
-  const bool closed = fp == stdout ? std::fflush(fp) == 0 : std::fclose(fp) == 0;
-  if (failed || !closed) rx("Cannot write output file ", name.empty() ? "stdout" : name.c_str());
-}
-
 /// The creator, creation-date, language-level and end-of-comments lines of every header.
 void write_common_comments(FILE* fp) {
   putfmt(fp, "%%%%Creator: notaset %s.%s\n", VERSION, REVISION);
@@ -52,6 +45,12 @@ void write_common_comments(FILE* fp) {
 const char* plural(int n) { return n == 1 ? "" : "s"; }
 
 }  // namespace
+
+void finish_file(FILE* fp, const std::string& name) {
+  const bool failed = std::ferror(fp) != 0;
+  const bool closed = fp == stdout ? std::fflush(fp) == 0 : std::fclose(fp) == 0;
+  if (failed || !closed) rx("Cannot write output file ", name.empty() ? "stdout" : name.c_str());
+}
 
 std::string dsc_text(const std::string& text) {
   std::string s = text;

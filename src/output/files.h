@@ -37,6 +37,9 @@ void open_first_page(FILE* fp);
 void init_epsf(FILE* fp);
 /// Ends an EPS file.
 void close_epsf(FILE* fp);
+/// Closes (or, for standard output, flushes) a file we wrote; a write that did not reach it is
+/// the fatal error "Cannot write output file " with the name.
+void finish_file(FILE* fp, const std::string& name);
 /// Makes an EPS file name (without ".eps") from a tune title: a plain file name in the output
 /// folder, never one already given out in this run.
 std::string epsf_title(const std::string& title);

@@ -133,6 +133,15 @@ TEST(OutputE2E, EpsFilesNumberedFromTheOutputStem) {
   EXPECT_FALSE(file_exists(d.file("tune004.eps")));
 }
 
+TEST(OutputE2E, EpsFileThatCannotBeWrittenEndsTheRun) {
+  ScratchDir d;
+  std::filesystem::create_symlink("/dev/full", d.file("tune001.eps"));
+  const RunResult r = run_notaset({fixture("output_tunes.abc"), "+E", "+o", "tune"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\n+++ Cannot write output file tune001.eps\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(file_exists(d.file("tune002.eps")));
+}
+
 TEST(OutputE2E, EpsFilesNamedAfterTitlesStayInTheFolderAndNeverOverwrite) {
   ScratchDir d;
   const std::string work = d.file("work");
