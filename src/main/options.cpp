@@ -128,9 +128,9 @@ void read_debug_env() {
 }
 
 // Opens the next selector set, with an empty text and the given field; before the first input
-// file it takes over the text of the previous set (selectors written before the first file belong
-// to it). Returns false when all sets are in use.
-bool open_selector_set(ParseState& ps, int field, bool copy_field) {
+// file it takes over the text and field of the previous set (selectors written before the first
+// file belong to it, "-R jig -f tunes" included). Returns false when all sets are in use.
+bool open_selector_set(ParseState& ps, int field) {
   if (ps.nsel + 1 >= MAXSELSETS) {
     if (vb > 0) putfmt(stderr, "%s: Too many selector sets, max is %d\n", myname, MAXSELSETS);
     return false;
@@ -140,7 +140,7 @@ bool open_selector_set(ParseState& ps, int field, bool copy_field) {
   s_field[ps.nsel] = field;
   if (ninf == 0) {
     sel_str[ps.nsel] = sel_str[prev];
-    if (copy_field) s_field[ps.nsel] = s_field[prev];
+    s_field[ps.nsel] = s_field[prev];
   }
   return true;
 }
@@ -153,7 +153,7 @@ int take_word(ParseState& ps, int i, const char* arg) {
     return 0;
   }
   if (ps.selecting && ends_with(a, ".abc")) {
-    if (!open_selector_set(ps, S_TITLE, true)) return 1;
+    if (!open_selector_set(ps, S_TITLE)) return 1;
     ps.selecting = false;
   }
   if (is_xrefstr(a) && !ps.selecting && i != ps.last_f + 1) ps.selecting = true;
@@ -360,7 +360,7 @@ int switch_option(ParseState& ps, int i, int ac, char** av) {
       epsf = on;
       return Opt_o(i, ac, av);
     case 'f':
-      if (!open_selector_set(ps, search_field0, false)) return -1;
+      if (!open_selector_set(ps, search_field0)) return -1;
       ps.selecting = false;
       ps.last_f = i;
       break;

@@ -64,7 +64,7 @@ int set_page_format() {
       putfmt(stderr, "\n+++ Cannot open file: %s\n", name.c_str());
       return 0;
     }
-    cfmt.name = name.substr(0, 80);
+    cfmt.name = name.substr(0, MAXFMTNAME);
     read = 1;
   }
   if (verbose > 1 && read) putfmt(stderr, "\n");

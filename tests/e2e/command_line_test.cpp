@@ -233,6 +233,7 @@ TEST(CommandLine, SelectorsChooseTunes) {
       {{"+e", "Jig", TUNES}, {"Jig Two"}, "Selected 1 title of 5\n"},
       {{"-C", "Smith", TUNES}, {"Reel Three"}, "Selected 1 title of 5\n"},
       {{TUNES, "-R", "jig"}, {"Jig Two"}, "Selected 1 title of 5\n"},
+      {{"-R", "jig", "-f", TUNES}, {"Jig Two"}, "Selected 1 title of 5\n"},
       {{TUNES, "-R", "hornpipe", "1"}, {"Reel One", "Hornpipe Five"}, "Selected 2 titles of 5\n"},
   };
   TuneFolder f;

@@ -78,6 +78,14 @@ TEST(ParseArgs, FileOptionAndFields) {
   ASSERT_EQ(parse({"x.abc", "-T", "-S", "Irl"}), 0);
   EXPECT_EQ(s_field[psel[0]], S_SOURCE);
 
+  // Selectors before the first file keep their field when an f option opens the file's set.
+  ASSERT_EQ(parse({"-R", "jig", "-f", "tunes", "-f", "more", "2"}), 0);
+  ASSERT_EQ(ninf, 2);
+  EXPECT_EQ(selectors_of(0), "jig ");
+  EXPECT_EQ(s_field[psel[0]], S_RHYTHM);
+  EXPECT_EQ(selectors_of(1), "2 ");
+  EXPECT_EQ(s_field[psel[1]], S_TITLE);  // after a file, a new set has the default field
+
   // A format file is not an input file.
   ASSERT_EQ(parse({"mystyle.fmt", "tunes.abc"}), 0);
   EXPECT_EQ(styf, "mystyle.fmt");
