@@ -202,6 +202,8 @@ int take_pending_annot(SYMBOL* s, const char* prefix) {
 }
 
 int parse_deco() {
+  // Most notes carry no decoration: the common case returns before the loop is set up.
+  if (!deco_code(*p)) return 0;
   int n = 0;
   bool cut = false;
   for (int code = deco_code(*p); code; code = deco_code(*p)) {

@@ -129,6 +129,17 @@ void read_marks() {
   if (*p == '"') parse_achord();
 }
 
+// True when len equals meter1 * WHOLE / meter2 (the division truncated, as written in the
+// meter's terms). For the usual case of nothing negative, the test needs no division:
+// len * meter2 <= meter1 * WHOLE with a remainder below meter2.
+bool lasts_measure(const METERSTR& m, int len) {
+  if (m.meter2 <= 0) return false;
+  const long long whole = static_cast<long long>(m.meter1) * WHOLE;
+  if (whole < 0 || len < 0) return whole / m.meter2 == len;
+  const long long lo = static_cast<long long>(len) * m.meter2;
+  return whole >= lo && whole - lo < m.meter2;
+}
+
 }  // namespace
 
 int parse_length() {
@@ -203,7 +214,7 @@ void identify_note(SYMBOL* s, const char* q) {
   const int len = s->len;
   if (nvoice > 0) {
     const METERSTR& m = voice[ivc].meter;
-    s->fullmes = (m.meter2 > 0 && static_cast<long long>(m.meter1) * WHOLE / m.meter2 == len) ? 1 : 0;
+    s->fullmes = lasts_measure(m, len) ? 1 : 0;
   }
   int base = WHOLE;
   if (len < WHOLE) {

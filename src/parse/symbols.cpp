@@ -1,8 +1,10 @@
 #include "parse/symbols.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "input/reader.h"
 #include "main/run_state.h"
@@ -81,6 +83,20 @@ int error_index(const char* q, int len) {
   return static_cast<int>(at - start);
 }
 
+// Gives the trivially copyable record at *to the value of *blank. The bytes go across in pieces
+// of 64, which compile to plain vector moves: assigning the whole record compiles to a string
+// instruction whose start-up cost, paid for every symbol, was most of the parser's time.
+template <typename T>
+void copy_blank(T* to, const T& blank) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  constexpr std::size_t CHUNK = 64;
+  auto* d = reinterpret_cast<unsigned char*>(to);
+  const auto* s = reinterpret_cast<const unsigned char*>(&blank);
+  std::size_t n = sizeof(T);
+  for (; n >= CHUNK; n -= CHUNK, d += CHUNK, s += CHUNK) std::memcpy(d, s, CHUNK);
+  std::memcpy(d, s, n);
+}
+
 }  // namespace
 
 int add_sym(int type) {
@@ -97,7 +113,7 @@ int add_sym(int type) {
   s.type = type;
   if (ks) {
     static const KEYSTR blank{};
-    *ks = blank;
+    copy_blank(ks, blank);
     s.ksig = ks;
   } else {
     s.ksig = newKsig("add_sym");
@@ -106,8 +122,8 @@ int add_sym(int type) {
 }
 
 void zeroSym(SYMBOL* s, const char* label) {
-  static const SYMBOL cleared = [] {
-    SYMBOL c;
+  static const SYMBOL_FIELDS cleared = [] {
+    SYMBOL_FIELDS c;
     c.ylo = c.yhi = 12.0f;
     c.p = -1;
     return c;
@@ -117,7 +133,9 @@ void zeroSym(SYMBOL* s, const char* label) {
     if (s->ann->t) Free(s->ann->t, label);
     Free(s->ann, label);
   }
-  *s = cleared;
+  copy_blank(static_cast<SYMBOL_FIELDS*>(s), cleared);
+  s->vtxt.clear();
+  s->ach.clear();
 }
 
 const char* SymName(int n) {
@@ -142,10 +160,11 @@ void syntax(const char* msg, const char* q) {
   constexpr int CARET_MAX = 200;
   const int len = static_cast<int>(std::strlen(p0));
   const int pos = error_index(q, len);
-  if (verbose <= 2) putfmt(stderr, "\n");
   int n = pos + 1;
   if (n < 0) n = 0;
-  putfmt(stderr, "+++ %s in line %d.%d \n", msg, linenum, n);
+  // The report is built whole and written at once: standard error is unbuffered.
+  std::string out = verbose <= 2 ? "\n" : "";
+  out += strfmt("+++ %s in line %d.%d \n", msg, linenum, n);
 
   int start = 0;
   int count = len;
@@ -155,9 +174,10 @@ void syntax(const char* msg, const char* q) {
   }
   const bool lead = start > 0;
   const bool trail = start + count < len;
-  putfmt(stderr, "%4d %s%.*s%s\n", linenum, lead ? "..." : "", count, p0 + start, trail ? "..." : "");
+  out += strfmt("%4d %s%.*s%s\n", linenum, lead ? "..." : "", count, p0 + start, trail ? "..." : "");
   if (pos >= 0 && pos < CARET_MAX) {
     const int blanks = 5 + (lead ? 3 : 0) + (pos - start);
-    putfmt(stderr, "%*s^\n", blanks, "");
+    out += strfmt("%*s^\n", blanks, "");
   }
+  putfmt(stderr, "%s", out.c_str());
 }

@@ -135,8 +135,9 @@ struct DECO {
   std::array<int, MAXDC> t{}; ///< decoration codes D_GRACE ... D_ATT
 };
 
-/// One symbol of a voice: note, chord, rest, bar, clef, key or time signature.
-struct SYMBOL {
+/// The plain fields of a symbol (see SYMBOL): kept apart from its texts so that clearing a
+/// symbol is one block copy.
+struct SYMBOL_FIELDS {
   int type = 0;                     ///< symbol type code
   std::array<int, MAXHD> pits{};    ///< pitch of each chord note; a rest has pits[0] = 0
   std::array<int, MAXHD> lens{};    ///< length of each note
@@ -178,14 +179,18 @@ struct SYMBOL {
   float wl = 0, wr = 0;  ///< space left and right of the position (widths)
   float pl = 0, pr = 0, xl = 0, xr = 0;  ///< further widths kept by the width pass
   int p_plet = 0, q_plet = 0, r_plet = 0;  ///< tuplet starting here: p in the time of q, r notes
-  std::string vtxt;    ///< bar: ending label (at most VTXTLEN characters)
   float achy = 0;      ///< vertical position of the chord symbol (drawing)
   int achp = 0;        ///< chord-symbol placement (drawing)
-  std::string ach;     ///< chord symbol (note), blank + text (bar), meter text (at most ACHLEN)
   _TEXT_* ann = nullptr;  ///< annotation owned by the symbol, or none
   std::array<const char*, NWLINE> wordp{};  ///< per lyrics line: the syllable (word pool)
   int p = 0;           ///< index of the symbol's entry in the position list; -1 after clearing
   float time = 0;      ///< start time (layout)
+};
+
+/// One symbol of a voice: note, chord, rest, bar, clef, key or time signature.
+struct SYMBOL : SYMBOL_FIELDS {
+  std::string vtxt;    ///< bar: ending label (at most VTXTLEN characters)
+  std::string ach;     ///< chord symbol (note), blank + text (bar), meter text (at most ACHLEN)
 };
 // General fields by type: BAR u bar type, v ending code, t bar number; CLEF u clef code, v 1;
 // TIMESIG u meter1, v meter2, w mflag, ach top text; KEYSIG u 1, v -1, w -1, t 6, q sf,
