@@ -136,12 +136,8 @@ bool open_selector_set(ParseState& ps, int field) {
     return false;
   }
   int prev = ps.nsel++;
-  sel_str[ps.nsel] = "";
-  s_field[ps.nsel] = field;
-  if (ninf == 0) {
-    sel_str[ps.nsel] = sel_str[prev];
-    s_field[ps.nsel] = s_field[prev];
-  }
+  sel_str[ps.nsel] = ninf == 0 ? sel_str[prev] : "";
+  s_field[ps.nsel] = ninf == 0 ? s_field[prev] : field;
   return true;
 }
 
