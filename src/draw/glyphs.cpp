@@ -157,16 +157,16 @@ constexpr std::array<GPOINT, 29> CCHALF = {{
     {4.2f, 13.3f}, {1.6f, 12.4f}, {-0.4f, 12},                 // lower edge of the leg
 }};
 
-// The C of common time, with a ball at its upper end.
+// The C of common time, with a ball at its upper end that flows into the inner edge of the arm.
 constexpr std::array<GPOINT, 38> CSIG = {{
-    {2.06f, 15.8f}, {1.44f, 16.7f}, {0.27f, 16.85f}, {-0.82f, 16.85f}, {-2.73f, 16.85f},
+    {1.2f, 16.1f}, {0.75f, 16.6f}, {0.27f, 16.85f}, {-0.82f, 16.85f}, {-2.73f, 16.85f},
     {-2.79f, 14.31f}, {-2.79f, 12.08f}, {-2.79f, 9.84f}, {-2.34f, 7.41f}, {-0.43f, 7.41f},
     {1.09f, 7.41f}, {2.42f, 8.31f}, {3.5f, 9.41f}, {3.91f, 8.98f}, {2.69f, 7.74f}, {1.3f, 6.51f},
     {-0.43f, 6.51f}, {-3.23f, 6.51f}, {-5.25f, 9.12f}, {-5.25f, 12.08f}, {-5.25f, 15.02f},
     {-3.51f, 17.75f}, {-0.82f, 17.75f}, {0.56f, 17.75f}, {2, 17.45f}, {2.79f, 16.32f},
     {3.14f, 15.8f}, {4.02f, 15.65f}, {4, 14.96f}, {3.97f, 14.22f}, {3.47f, 13.57f},
-    {2.77f, 13.57f}, {2.04f, 13.57f}, {1.47f, 14.21f}, {1.44f, 14.96f}, {1.43f, 15.3f},
-    {2.39f, 15.33f}, {2.06f, 15.8f},
+    {2.77f, 13.57f}, {2.04f, 13.57f}, {1.47f, 14.21f}, {1.44f, 14.96f}, {1.44f, 15.45f},
+    {1.45f, 15.85f}, {1.2f, 16.1f},
 }};
 
 // Single flag: outer edge, bulge, tip, inner edge back to the stem.
