@@ -51,13 +51,15 @@ void keep_to_open_files(bool at_prompt) {
   }
 }
 
-// The stem the EPS files are named from: the output name cut at the first dot of its last path
-// component, so that a dot in a folder name ("../eps/book.eps") does not cut the folder away.
-std::string eps_stem(const std::string& name) {
-  size_t slash = name.rfind('/');
-  size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return name.substr(0, base) + cutext(name.substr(base));
+// The part of a path after its last "/": the file name proper.
+std::string base_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// The stem the EPS files are named from: the output name cut at the first dot of its file name,
+// so that a dot in a folder name ("../eps/book.eps") does not cut the folder away.
+std::string eps_stem(const std::string& name) { return strext(name, "", 1); }
 
 // Cuts a command longer than MAXCMD characters at a blank, so that no word is cut into another
 // (a cut "+o out.ps" would write "ou.ps"); the first word left out is reported.
@@ -143,10 +145,11 @@ std::string output_name(const std::string& in_name) {
   return outf;
 }
 
-// Opens input file j for reading: as named, or with ".abc" added when the name has no extension.
+// Opens input file j for reading: as named, or with ".abc" added when the name has no extension
+// (a dot in a folder name, as in "dir.v2/tunes", is not one).
 FILE* open_input(int j) {
   FILE* fp = std::fopen(in_file[j].c_str(), "r");
-  if (!fp && getext(in_file[j]).empty()) {
+  if (!fp && getext(base_name(in_file[j])).empty()) {
     in_file[j] = strext(in_file[j], "abc", 1);
     fp = std::fopen(in_file[j].c_str(), "r");
   }

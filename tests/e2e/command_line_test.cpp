@@ -200,7 +200,10 @@ TEST(CommandLine, InputFileNames) {
       {{"-L", "cmdline_tunes"}, "", true},  // ".abc" is added to a name without extension
       {{"-L", "nosuch"}, "++++ Cannot open input file: nosuch.abc\n", false},
       {{"-L", "nosuch.txt"}, "++++ Cannot open input file: nosuch.txt\n", false},
+      {{"-L", "sub.d/cmdline_tunes"}, "", true},  // a dot in a folder is no extension
   };
+  ASSERT_EQ(mkdir(f.dir.file("sub.d").c_str(), 0777), 0);
+  write_file(f.dir.file("sub.d/cmdline_tunes.abc"), read_file(f.dir.file(TUNES)));
   for (const Case& c : cases) {
     RunResult r = f.run(c.args);
     EXPECT_EQ(r.status, 0) << c.args[1];
