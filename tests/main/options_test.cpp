@@ -295,7 +295,18 @@ TEST(InitOps, EnvironmentAndCarriedOverOptions) {
 
   // An interactive command starts from the defaults but keeps what carries over.
   ASSERT_EQ(parse({"+o", "o.ps", "+i", "+p", "-g", "sh", "-D", "dir", "+B", "3", "+l", "+I"}), 0);
+  epsf = choose_outname = 1;
+  search_field0 = S_COMPOSER;
+  vb = 3;
+  do_mode = 0;
+  make_ps = 0;
   init_ops(0);
+  EXPECT_EQ(epsf, 1);
+  EXPECT_EQ(choose_outname, 1);
+  EXPECT_EQ(search_field0, S_COMPOSER);
+  EXPECT_EQ(vb, 3);
+  EXPECT_EQ(do_mode, 0);
+  EXPECT_EQ(make_ps, 0);
   EXPECT_EQ(outf, "o.ps");
   EXPECT_EQ(interactive, 1);
   EXPECT_EQ(pretty, 1);
@@ -308,6 +319,12 @@ TEST(InitOps, EnvironmentAndCarriedOverOptions) {
   EXPECT_EQ(outf, "");
   EXPECT_EQ(interactive, 0);
   EXPECT_EQ(gmode, 1);
+  EXPECT_EQ(epsf, 0);
+  EXPECT_EQ(choose_outname, 0);
+  EXPECT_EQ(search_field0, S_TITLE);
+  vb = 1;
+  do_mode = 2;
+  make_ps = 1;
 }
 
 TEST(MakeArglist, SplitsAtBlanks) {
