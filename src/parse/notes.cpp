@@ -303,9 +303,7 @@ int parse_note() {
     s.npitch = 1;
     s.invis = (c == 'x' || c == 'X' || c == 'y' || c == 'Y') ? 1 : 0;
   } else if (!read_notes(s, chord, q0, &deco_reported)) {
-    // The bad note was reported: what is left of it is not reported again on this line.
-    voice[ivc].nsym--;
-    unexpsym = linenum;
+    voice[ivc].nsym--;  // a bad note removes the whole symbol
     return 0;
   }
   finish_note(s, q0);

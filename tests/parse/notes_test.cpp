@@ -34,6 +34,15 @@ TEST_F(NoteLength, LengthsThatCannotBeShown) {
             "\n+++ Cannot handle note length for note in line 1.1 \n   1 A5\n     ^\n");
   EXPECT_EQ(S(0).len, 120);
   EXPECT_EQ(S(0).dots, 0);
+  // below a sixty-fourth (3 units) no head fits: the whole-note value is used, and its dots fail
+  SetUp();
+  voice[0].meter.dlen = 4;
+  EXPECT_EQ(parse("A/"),
+            "\n+++ Cannot identify head for note in line 1.1 \n   1 A/\n     ^\n"
+            "\n+++ Cannot handle note length for note in line 1.1 \n   1 A/\n     ^\n");
+  EXPECT_EQ(S(0).len, 2);
+  EXPECT_EQ(S(0).head, HEAD_WHOLE);
+  EXPECT_EQ(S(0).flags, 0);
 }
 
 TEST_F(NoteLength, BadDivisorsKeepTheLengthReached) {
@@ -100,8 +109,11 @@ TEST_F(Pitch, OctaveMarksCountedInTheKey) {
 }
 
 TEST_F(Pitch, MissingNoteAfterAccidental) {
+  // The note is dropped; the scan goes on at the character after the accidental, which the
+  // character dispatch reports once for the line.
   EXPECT_EQ(parse("A ^ B"),
-            "\n+++ Missing note after accidental in line 1.3 \n   1 A ^ B\n       ^\n");
+            "\n+++ Missing note after accidental in line 1.3 \n   1 A ^ B\n       ^\n"
+            "\n+++ Unexpected symbol ' ' in line 1.4 \n   1 A ^ B\n        ^\n");
   ASSERT_EQ(count(), 2);
   EXPECT_EQ(S(1).pits[0], 22);
 }
@@ -176,7 +188,10 @@ TEST_F(Chord, UnclosedChordIsCompletedWithTheNotesRead) {
 }
 
 TEST_F(Chord, BadNoteRemovesTheChord) {
-  EXPECT_EQ(parse("[C%E] A"), "\n+++ Expecting note in line 1.3 \n   1 [C%E] A\n       ^\n");
+  // "%" is skipped with its report; the scan goes on at "E", which the character dispatch
+  // reports, and the "]" after it falls under the once-per-line rule.
+  EXPECT_EQ(parse("[C%E] A"), "\n+++ Expecting note in line 1.3 \n   1 [C%E] A\n       ^\n"
+                              "\n+++ Unexpected symbol 'E' in line 1.4 \n   1 [C%E] A\n        ^\n");
   ASSERT_EQ(count(), 1);
   EXPECT_EQ(S(0).pits[0], 21);
 }

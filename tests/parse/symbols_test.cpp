@@ -91,6 +91,11 @@ TEST_F(AddSym, FreshSymbolOwnsItsKeyRecord) {
   old.ach = "G";
   ASSERT_EQ(TextInit(&old.ann), 1);
   TextAppend(old.ann, "fine");
+  old.ksig = newKsig("test");
+  ASSERT_NE(old.ksig, nullptr);
+  old.ksig->data.accs = 3;
+  old.ksig->data.sf = 3;
+  old.ksig->shup = 2;
   const int k = add_sym(BAR);
   ASSERT_EQ(k, 0);
   const SYMBOL& s = S(0);
@@ -102,7 +107,10 @@ TEST_F(AddSym, FreshSymbolOwnsItsKeyRecord) {
   EXPECT_FLOAT_EQ(s.ylo, 12.0f);
   EXPECT_FLOAT_EQ(s.yhi, 12.0f);
   ASSERT_NE(s.ksig, nullptr);
+  // the key record is as fresh as a new one, whatever the slot's earlier symbol held
   EXPECT_EQ(s.ksig->data.accs, 0);
+  EXPECT_EQ(s.ksig->data.sf, 0);
+  EXPECT_EQ(s.ksig->shup, 0);
   EXPECT_EQ(count(), 1);
   EXPECT_NE(add_sym(NOTE), k);
   EXPECT_NE(S(1).ksig, S(0).ksig);
