@@ -124,3 +124,21 @@ TEST(ParserMessages, FullSymbolListStopsTheRun) {
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.err, "");
 }
+
+// Typeset music ends up in one complete document: its header, a page for the music of every
+// tune, and the trailer, which Ghostscript runs to the end.
+TEST(ParserOutput, TypesetTunesMakeACompleteDocument) {
+  ScratchDir dir;
+  const RunResult r =
+      run_notaset({fixture("parse_typeset_tune.abc"), "+o", "out.ps"}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("+++"), std::string::npos) << r.err;  // the music parses cleanly
+  const std::string ps = read_file(dir.file("out.ps"));
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  EXPECT_NE(ps.find("%%Page: 1 1\n"), std::string::npos);
+  EXPECT_NE(ps.find("% --- tune 2"), std::string::npos);
+  ASSERT_GE(ps.size(), 7u);
+  EXPECT_EQ(ps.substr(ps.size() - 7), "%%EOF\n\n");
+  const GsResult gs = gs_check(dir.file("out.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "../parse/parse_fixture.h"
 #include "input/fields.h"
 #include "layout/listing.h"
 #include "layout/system.h"
+#include "main/run_state.h"
+#include "output/buffer.h"
 
 using Listing = ParseTest;
 
@@ -32,7 +35,32 @@ TEST_F(Listing, EveryVoiceWithItsSymbols) {
             "     2 BAR       |] eoln\n");
 }
 
-using Block = ParseTest;
+// A block set onto the page writes to a scratch file, as a fresh run would: no header yet, no page.
+class Block : public ParseTest {
+ protected:
+  void SetUp() override {
+    ParseTest::SetUp();
+    out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    epsf = 0;
+    file_initialized = 0;
+    in_page = 0;
+    pagenum = 0;
+  }
+  void TearDown() override {
+    std::fclose(out);
+    file_initialized = in_page = pagenum = 0;
+    ParseTest::TearDown();
+  }
+  // What was written to the scratch file.
+  std::string written() const {
+    std::string text;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  FILE* out = nullptr;
+};
 
 // Until the layout exists, a block is only listed (verbosity above 1) and then ended: the
 // voices are emptied, the parser state is reset, and the next block starts from the meter and
@@ -42,7 +70,7 @@ TEST_F(Block, EndingABlockEmptiesTheVoicesAndKeepsTheirState) {
   voice[0].meter.meter1 = 3;
   voice[0].key->data.sf = 2;
   testing::internal::CaptureStderr();
-  outMusic(stdout);
+  outMusic(out);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(last_note, -1);
@@ -57,8 +85,34 @@ TEST_F(Block, ListedAtVerbosityTwo) {
   parse("A");
   vb = 2;
   testing::internal::CaptureStderr();
-  outMusic(stdout);
+  outMusic(out);
   const std::string out = testing::internal::GetCapturedStderr();
   vb = 1;
   EXPECT_EQ(out, "\nVoice <1> (1 of 1)\n     0 NOTE      len=24 head=1 dots=0 flags=1  21 beam[ beam] eoln\n");
+}
+
+TEST_F(Block, MusicOpensTheDocumentAndItsFirstPage) {
+  parse("A B");
+  outMusic(out);
+  const std::string text = written();
+  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u) << text;
+  EXPECT_NE(text.find("%%Page: 1 1\n"), std::string::npos) << text;
+  EXPECT_EQ(file_initialized, 1);
+  EXPECT_EQ(in_page, 1);
+  // a second block goes onto the page already open
+  parse("c d", 2);
+  outMusic(out);
+  EXPECT_EQ(written(), text);
+}
+
+TEST_F(Block, NoMusicNoDocument) {
+  outMusic(out);
+  EXPECT_EQ(written(), "");
+  EXPECT_EQ(file_initialized, 0);
+  // in EPS mode the tune's own file gets the header when the tune ends
+  parse("A B");
+  epsf = 1;
+  outMusic(out);
+  epsf = 0;
+  EXPECT_EQ(written(), "");
 }
