@@ -122,6 +122,8 @@ int add_sym(int type) {
 }
 
 void zeroSym(SYMBOL* s, const char* label) {
+  // The texts lie after the plain fields, none in their padding: the block copy leaves them be.
+  static_assert(sizeof(SYMBOL) == sizeof(SYMBOL_FIELDS) + 2 * sizeof(std::string));
   static const SYMBOL_FIELDS cleared = [] {
     SYMBOL_FIELDS c;
     c.ylo = c.yhi = 12.0f;
