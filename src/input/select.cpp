@@ -10,6 +10,7 @@
 #include "main/run_state.h"
 #include "support/diag.h"
 #include "support/printf.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the decimal number at s[i] onwards; advances i past it. Values beyond an int are held at
 // INT_MAX. Returns -1 when no digit stands at s[i].
-int read_number(std::string_view s, size_t& i) {
-  if (i >= s.size() || !is_digit(s[i])) return -1;
-  long long v = 0;
-  for (; i < s.size() && is_digit(s[i]); i++) {
-    v = v * 10 + (s[i] - '0');
-    if (v > INT_MAX) v = INT_MAX;
-  }
-  return static_cast<int>(v);
-}
+int read_number(std::string_view s, size_t& i) { return read_digits(s, i, INT_MAX); }
 
 void skip_blanks(std::string_view s, size_t& i) {
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;

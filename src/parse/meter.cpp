@@ -6,6 +6,7 @@
 
 #include "parse/symbols.h"
 #include "support/diag.h"
+#include "support/strings.h"
 
 METERSTR default_meter;
 
@@ -17,13 +18,7 @@ constexpr int NUMBER_MAX = 9999; // numbers read from a field are held at this, 
 // and leaves i after the blanks when no digit is there.
 int read_number(std::string_view s, std::size_t& i) {
   while (i < s.size() && s[i] == ' ') ++i;
-  if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
-  int n = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-    n = std::min(NUMBER_MAX, n * 10 + (s[i] - '0'));
-    ++i;
-  }
-  return n;
+  return read_digits(s, i, NUMBER_MAX);
 }
 
 std::string as_text(std::string_view s) { return std::string(s); }

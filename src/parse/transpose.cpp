@@ -8,6 +8,7 @@
 #include "parse/symbols.h"
 #include "support/diag.h"
 #include "support/printf.h"
+#include "support/strings.h"
 
 int halftones = 0;
 
@@ -90,11 +91,7 @@ int get_halftones(const KEYSTR& key, std::string_view tspec) {
     }
     return nht;
   }
-  int n = 0;
-  while (i < tspec.size() && std::isdigit(static_cast<unsigned char>(tspec[i]))) {
-    n = std::min(MAX_HALFTONES, n * 10 + (tspec[i] - '0'));
-    ++i;
-  }
+  int n = std::max(0, read_digits(tspec, i, MAX_HALFTONES));
   if (dir != 0 && n == 0) n = 12;
   return dir < 0 ? -n : n;
 }

@@ -17,6 +17,7 @@
 #include "parse/transpose.h"
 #include "support/diag.h"
 #include "support/memory.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ std::vector<Option> split_options(std::string_view s) {
 int group_count(const std::string& v) {
   std::size_t i = 0;
   while (i < v.size() && v[i] == ' ') ++i;
-  int n = 0;
-  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) {
-    n = std::min(GROUP_MAX, n * 10 + (v[i] - '0'));
-    ++i;
-  }
-  return n;
+  return std::max(0, read_digits(v, i, GROUP_MAX));
 }
 
 void set_adjustments(kdata& d, int clef_adj, int octave_adj) {

@@ -98,3 +98,11 @@ int isblankstr(std::string_view str) {
 void cap_str(std::string& str) {
   for (char& c : str) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
+
+int read_digits(std::string_view str, size_t& i, int cap) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (i >= str.size() || !is_digit(str[i])) return -1;
+  long long n = 0;  // at most cap * 10 + 9 before it is held at cap
+  for (; i < str.size() && is_digit(str[i]); i++) n = std::min<long long>(cap, n * 10 + (str[i] - '0'));
+  return static_cast<int>(n);
+}

@@ -23,3 +23,6 @@ int abbrev(std::string_view str, std::string_view ab, int nchar);
 int isblankstr(std::string_view str);
 /// Replaces every lower-case letter of str by its capital.
 void cap_str(std::string& str);
+/// The run of decimal digits at str[i] onwards as a number, held at cap (0 or more); i moves past
+/// the whole run. Returns -1, leaving i as it was, when no digit stands at str[i].
+int read_digits(std::string_view str, size_t& i, int cap);

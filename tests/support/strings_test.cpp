@@ -74,6 +74,21 @@ TEST(Strings, BlankTextsAndCapitals) {
   EXPECT_EQ(s, "THE KESH JIG, 6/8 \xe9");
 }
 
+TEST(Strings, DigitRunsAreReadWhole) {
+  struct Case { const char* s; size_t from; int cap; int value; size_t after; };
+  const Case cases[] = {
+      {"6/8", 0, 99, 6, 1},          {"x12y", 1, 99, 12, 3},       {"abc", 0, 99, -1, 0},
+      {"", 0, 99, -1, 0},            {" 3", 0, 99, -1, 0},         {"-3", 0, 99, -1, 0},
+      {"123456", 0, 100, 100, 6},    {"0099", 0, 100, 99, 4},      {"3", 1, 99, -1, 1},
+      {"99999999999999999999", 0, 2147483647, 2147483647, 20},
+  };
+  for (const Case& c : cases) {
+    size_t i = c.from;
+    EXPECT_EQ(read_digits(c.s, i, c.cap), c.value) << c.s;
+    EXPECT_EQ(i, c.after) << c.s;
+  }
+}
+
 TEST(Strings, GetlineRemovesTrailingWhiteSpaceAndReadsLongLinesInPieces) {
   FILE* fp = std::tmpfile();
   ASSERT_NE(fp, nullptr);
