@@ -1,6 +1,5 @@
 // Format lines ("staffwidth 17cm") from format files and pseudo-comments, and the length units.
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,10 +227,9 @@ void g_fltv(const char* l, int nch, float& v) {
 
 void g_intv(const char* l, int nch, int& v) {
   const char* s = l + nch;
-  char* e = nullptr;
-  const long long n = std::strtoll(s, &e, 10);
-  if (e == s) return;
-  v = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+  const char* e = nullptr;
+  const int n = clamped_int(s, &e);
+  if (e != s) v = n;
 }
 
 void g_fspc(const char* l, int nch, FONTSPEC& fn) {

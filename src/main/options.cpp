@@ -1,6 +1,5 @@
 #include "main/options.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,19 +55,10 @@ struct ParseState {
   int last_f = -2;         // position of the last f option
 };
 
-// Decimal integer at the start of s (after blanks, with an optional sign), held within an int.
-// No digits give 0.
-int clamped_int(const char* s) {
-  long long v = std::strtoll(s, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 // True when s starts with a decimal integer (after blanks, with an optional sign).
 bool starts_with_int(const char* s) {
-  char* end = nullptr;
-  std::strtoll(s, &end, 10);
+  const char* end = nullptr;
+  clamped_int(s, &end);
   return end != s;
 }
 
@@ -102,9 +92,8 @@ void read_verbosity_env() {
     vb = 2;
     return;
   }
-  vb = clamped_int(v);
-  char* end = nullptr;
-  std::strtoll(v, &end, 10);
+  const char* end = nullptr;
+  vb = clamped_int(v, &end);
   end += std::strspn(end, " \t\n\v\f\r");
   std::string file(end, std::strcspn(end, " \t\n\v\f\r"));
   if (file.empty()) return;

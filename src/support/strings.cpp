@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "support/diag.h"
@@ -105,4 +107,11 @@ int read_digits(std::string_view str, size_t& i, int cap) {
   long long n = 0;  // at most cap * 10 + 9 before it is held at cap
   for (; i < str.size() && is_digit(str[i]); i++) n = std::min<long long>(cap, n * 10 + (str[i] - '0'));
   return static_cast<int>(n);
+}
+
+int clamped_int(const char* s, const char** end) {
+  char* e = nullptr;
+  const long long v = std::strtoll(s, &e, 10);
+  if (end) *end = e;
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }

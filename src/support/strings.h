@@ -26,3 +26,7 @@ void cap_str(std::string& str);
 /// The run of decimal digits at str[i] onwards as a number, held at cap (0 or more); i moves past
 /// the whole run. Returns -1, leaving i as it was, when no digit stands at str[i].
 int read_digits(std::string_view str, size_t& i, int cap);
+/// The decimal integer at the start of s (after white space, with an optional sign), held within
+/// an int; 0 when s does not start with one. end, when given, receives where the number stopped
+/// (s itself when there is none).
+int clamped_int(const char* s, const char** end = nullptr);

@@ -89,6 +89,21 @@ TEST(Strings, DigitRunsAreReadWhole) {
   }
 }
 
+TEST(Strings, IntegersAreHeldWithinAnInt) {
+  struct Case { const char* s; int value; size_t used; };
+  const Case cases[] = {
+      {"42", 42, 2},          {"  -7 file", -7, 4},         {"+3x", 3, 2},
+      {"x3", 0, 0},           {"", 0, 0},                   {"-", 0, 0},
+      {"99999999999", 2147483647, 11},                      {"-99999999999999999999", -2147483647 - 1, 21},
+  };
+  for (const Case& c : cases) {
+    const char* end = nullptr;
+    EXPECT_EQ(clamped_int(c.s, &end), c.value) << c.s;
+    EXPECT_EQ(static_cast<size_t>(end - c.s), c.used) << c.s;
+  }
+  EXPECT_EQ(clamped_int("12"), 12);
+}
+
 TEST(Strings, GetlineRemovesTrailingWhiteSpaceAndReadsLongLinesInPieces) {
   FILE* fp = std::tmpfile();
   ASSERT_NE(fp, nullptr);
