@@ -75,11 +75,6 @@ float number_value(const char* s) { return clamped_float(std::strtod(s, nullptr)
 // Length with unit at the start of s, in points, held within +-MAXOPTVAL.
 float length_value(const char* s) { return clamped_float(scan_u(s)); }
 
-bool ends_with(const std::string& s, const char* tail) {
-  size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 // The text cut to at most n characters.
 std::string cut(const char* s, size_t n) { return std::string(s).substr(0, n); }
 
@@ -133,11 +128,11 @@ bool open_selector_set(ParseState& ps, int field) {
 // A file name, format file name or selector. Returns 0, or 1 when the command line is rejected.
 int take_word(ParseState& ps, int i, const char* arg) {
   std::string a = arg;
-  if (a.size() >= 4 && ends_with(a, ".fmt")) {
+  if (a.ends_with(".fmt")) {
     styf = cut(arg, MAXNAME);
     return 0;
   }
-  if (ps.selecting && ends_with(a, ".abc")) {
+  if (ps.selecting && a.ends_with(".abc")) {
     if (!open_selector_set(ps, S_TITLE)) return 1;
     ps.selecting = false;
   }
