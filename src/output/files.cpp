@@ -265,11 +265,8 @@ void write_index_entry() {
   putfmt(findex, "%.2f %.2f M (%d) lshow\n", index_posx + 1.8f * s, index_posy, pagenum);
   putfmt(findex, "%.2f %.2f M (%s) S\n", index_posx + 2.8f * s, index_posy, title.c_str());
   if (!info.rhyth.empty() || !info.orig.empty()) {
-    std::fputs("(  (", findex);
-    std::fputs(rhythm.c_str(), findex);
-    if (!info.rhyth.empty() && !info.orig.empty()) std::fputs(", ", findex);
-    std::fputs(origin.c_str(), findex);
-    std::fputs(")) S\n", findex);
+    const char* sep = !info.rhyth.empty() && !info.orig.empty() ? ", " : "";
+    putfmt(findex, "(  (%s%s%s)) S\n", rhythm.c_str(), sep, origin.c_str());
   }
   if (!info.comp[0].empty()) putfmt(findex, "(   - %s) S\n", composer.c_str());
 }
