@@ -148,7 +148,7 @@ void predefine_font(const char* l, int nch) {
   for (int i = 0; i < nfontnames; i++)
     if (fontnames[static_cast<size_t>(i)] == fs.name) return;
   if (file_initialized) {
-    putfmt(stderr, "+++ Cannot predefine when output file open: %s\n", l);
+    wng("Cannot predefine when output file open: ", l);
     format_failure();
   }
   add_font(fs);

@@ -161,7 +161,7 @@ void header_field(FILE* fp, int type, const Selectors& s) {
       end_header(fp, s);
       break;
     case VOICE:
-      if (do_this_tune) putfmt(stderr, "+++ Voice field not allowed in header: V:%s\n", lvoiceid.c_str());
+      if (do_this_tune) wng("Voice field not allowed in header: V:", lvoiceid.c_str());
       break;
     default:
       break;

@@ -261,7 +261,7 @@ int apply_value(char c, const char* val) {
       else if (abbrev(val, "fill", 2))
         gmode = 1;
       else {
-        putfmt(stderr, "+++ Bad parameter for flag -g: %s\n", val);
+        wng("Bad parameter for flag -g: ", val);
         return 1;
       }
       break;
