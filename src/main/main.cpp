@@ -51,12 +51,6 @@ void keep_to_open_files(bool at_prompt) {
   }
 }
 
-// The part of a path after its last "/": the file name proper.
-std::string base_name(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The stem the EPS files are named from: the output name cut at the first dot of its file name,
 // so that a dot in a folder name ("../eps/book.eps") does not cut the folder away.
 std::string eps_stem(const std::string& name) { return strext(name, "", 1); }

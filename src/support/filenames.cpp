@@ -28,13 +28,15 @@ std::string getext(std::string_view fid) {
   return dot == std::string_view::npos ? std::string() : std::string(fid.substr(dot + 1));
 }
 
+std::string base_name(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 long get_file_size(const std::string& fname, std::source_location where) {
   struct stat st {};
   if (stat(fname.c_str(), &st) != 0) {
-    std::string_view unit = where.file_name();
-    const size_t slash = unit.rfind('/');
-    if (slash != std::string_view::npos) unit.remove_prefix(slash + 1);
-    const std::string u(unit);
+    const std::string u = base_name(where.file_name());
     putfmt(stderr, "%s/%d: Unsuccessful call to stat for file \"%s\"\n", u.c_str(),
            static_cast<int>(where.line()), fname.c_str());
     return -1;

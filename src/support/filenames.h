@@ -13,6 +13,8 @@ std::string strext(std::string_view fid, std::string_view ext, int force);
 std::string cutext(std::string_view fid);
 /// The text after the last dot of fid; empty when there is no dot.
 std::string getext(std::string_view fid);
+/// The part of a path after its last "/": the file name proper.
+std::string base_name(std::string_view path);
 /// Size of the file in bytes, or -1 (with a report naming the calling source file and line).
 long get_file_size(const std::string& fname,
                    std::source_location where = std::source_location::current());

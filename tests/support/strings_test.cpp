@@ -154,6 +154,14 @@ TEST(FileNames, CutAndGetExtension) {
   EXPECT_EQ(getext("a.b.eps"), "eps");
 }
 
+TEST(FileNames, BaseNameIsTheLastComponent) {
+  EXPECT_EQ(base_name("tunes/jigs.abc"), "jigs.abc");
+  EXPECT_EQ(base_name("/a/b.d/c"), "c");
+  EXPECT_EQ(base_name("jigs.abc"), "jigs.abc");
+  EXPECT_EQ(base_name("tunes/"), "");
+  EXPECT_EQ(base_name(""), "");
+}
+
 TEST(FileNames, FileSize) {
   ScratchDir dir;
   write_file(dir.file("five"), "12345");
