@@ -27,7 +27,6 @@ constexpr Mode modes[] = {{"mix", -1}, {"dor", -2}, {"phr", -4}, {"lyd", 1}, {"l
                           {"maj", 0},  {"ion", 0},  {"aeo", -3}, {"min", -3}};
 
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool is_note_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool starts_nocase(std::string_view s, std::string_view prefix) {
@@ -299,6 +298,8 @@ int nocasecmpn(std::string_view s1, std::string_view s2, int n) {
   }
   return 0;
 }
+
+bool is_note_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
 
 int clefoffset(char note) {
   switch (note) {

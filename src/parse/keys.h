@@ -52,6 +52,8 @@ int parseKsig(KEYSTR* ks, std::string_view s, int clef);
 int fillKsig(KEYSTR* ks, int sf);
 /// Appends the standard signature of sf after the accidentals of ks; returns the new length.
 int addMode(KEYSTR* ks, int sf, int clef);
+/// True for a note letter, "A" to "G" or "a" to "g".
+bool is_note_letter(char c);
 /// Diatonic steps from a clef's middle note to the B on the middle line of a treble staff.
 int clefoffset(char note);
 /// Height in points of a signature accidental on a treble staff ("E" 0 ... "g" 27; else -3).

@@ -44,8 +44,6 @@ const char* acc_text(int acc) {
   }
 }
 
-bool is_note_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
-
 void trace_conversions(const kdata& d, int sf_old) {
   trace("old & new keysig    conversions\n");
   for (int i = 0; i < 7; ++i) {

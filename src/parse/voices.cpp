@@ -122,7 +122,7 @@ void set_clef(kdata& d, std::string v) {
 
 // The middle option: the note on the middle staff line, with octave marks.
 void set_middle(kdata& d, std::string v) {
-  if (v.empty() || !((v[0] >= 'A' && v[0] <= 'G') || (v[0] >= 'a' && v[0] <= 'g'))) {
+  if (v.empty() || !is_note_letter(v[0])) {
     wng("Bad note in middle= of voice spec: ", v.c_str());
     return;
   }
