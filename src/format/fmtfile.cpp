@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr float CM = 28.35f;         // points per centimetre
 constexpr float INCH = 72.0f;        // points per inch
 constexpr double MAXFMTVAL = 1e5;    // lengths, factors and tempi beyond this are held at it
-constexpr float MINPLAYTEMPO = 6;    // slowest playback tempo, beats per minute
 constexpr size_t MAXKEYWORD = 80;    // characters kept of a keyword
 constexpr size_t MAXLOGWORD = 30;    // characters kept of a logical value
 constexpr size_t MAXUNIT = 80;       // characters kept of a unit

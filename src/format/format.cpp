@@ -16,8 +16,6 @@ int slurgraces = 0;
 
 namespace {
 
-constexpr float CM = 28.35f;  // points per centimetre
-
 const char* yes_no(int v) { return v ? "yes" : "no"; }
 
 }  // namespace

@@ -10,6 +10,8 @@ constexpr int MAXFONTS = 50;      ///< names the font list can hold
 constexpr int MAXFONTNAME = 80;   ///< characters kept of a font name
 constexpr int MAXFMTNAME = 80;    ///< characters kept of a format name
 constexpr int MAXAUQUALITY = 20;  ///< characters kept of the audio timbre selection
+constexpr float CM = 28.35f;        ///< points per centimetre
+constexpr float MINPLAYTEMPO = 6;   ///< slowest playback tempo, beats per minute
 
 /// One font choice.
 struct FONTSPEC {

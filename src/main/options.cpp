@@ -46,7 +46,6 @@ namespace {
 
 constexpr int MAXENVNAME = 127;   // characters kept of the file named in V_notaset
 constexpr float MAXOPTVAL = 1e5f;  // lengths, factors and tempi beyond this are held at it
-constexpr float MINPLAYTEMPO = 6;  // slowest playback tempo, beats per minute
 
 // Parse state shared by the steps of parse_args.
 struct ParseState {
