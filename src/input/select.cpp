@@ -196,7 +196,7 @@ void do_index(FILE* fp, std::string_view xref_str, int npat, const std::vector<s
   std::string line;
   while (get_line(fp, line)) {
     if (is_comment(line)) continue;
-    if (line.find_first_not_of(' ') == std::string::npos) {
+    if (isblankstr(line)) {
       if (within_block && !in_body) putfmt(stderr, "+++ Header not closed in tune %d\n", xrefnum);
       within_block = 0;
       in_body = 0;
