@@ -15,37 +15,24 @@
 #include "draw/glyphs.h"
 #include "draw/library.h"
 #include "support/printf.h"
+#include "written.h"
 
 namespace {
 
 /// The library alone.
-std::string library_text() {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* fp = open_memstream(&data, &size);
-  define_symbols(fp);
-  std::fclose(fp);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
+std::string library_text() { return written_by(define_symbols); }
 
 /// The document prologue as the output files have it: fonts, library, line style, T and M.
 std::string prologue() {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* fp = open_memstream(&data, &size);
-  putfmt(fp, "%%!PS-Adobe-3.0\n");
-  define_font(fp, "Times-Roman", 0);
-  define_font(fp, "Helvetica", 1);
-  define_symbols(fp);
-  putfmt(fp, "\n0 setlinecap 0 setlinejoin 0.8 setlinewidth\n");
-  putfmt(fp, "\n/T {translate} bind def\n/M {moveto} bind def\n");
-  putfmt(fp, "/LF {0 -9 rmoveto} def\n");  // the line feed of the text blocks
-  std::fclose(fp);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  return written_by([](FILE* fp) {
+    putfmt(fp, "%%!PS-Adobe-3.0\n");
+    define_font(fp, "Times-Roman", 0);
+    define_font(fp, "Helvetica", 1);
+    define_symbols(fp);
+    putfmt(fp, "\n0 setlinecap 0 setlinejoin 0.8 setlinewidth\n");
+    putfmt(fp, "\n/T {translate} bind def\n/M {moveto} bind def\n");
+    putfmt(fp, "/LF {0 -9 rmoveto} def\n");  // the line feed of the text blocks
+  });
 }
 
 struct Cell {
@@ -288,16 +275,12 @@ TEST(GlyphSheet, EachGlyphAloneHasItsDesignedExtent) {
 
 TEST(GlyphWriters, RelativeSegmentsScaledWithTwoDecimals) {
   const GPOINT p[] = {{1, 2}, {2, 2}, {2, 4}, {3, 5}, {4, 5}, {5, 3}, {6, 0}};
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* fp = open_memstream(&data, &size);
-  add_mv(fp, 2, -1, p, 0);  // the first point itself
-  add_sg(fp, 2, -1, p, 1, 2);
-  add_mv(fp, 1, 1, p, 3);   // relative to the point before
-  add_cv(fp, 0.5f, 1, p, 4, 1);
-  std::fclose(fp);
-  const std::string text(data, size);
-  std::free(data);
+  const std::string text = written_by([&](FILE* fp) {
+    add_mv(fp, 2, -1, p, 0);  // the first point itself
+    add_sg(fp, 2, -1, p, 1, 2);
+    add_mv(fp, 1, 1, p, 3);   // relative to the point before
+    add_cv(fp, 0.5f, 1, p, 4, 1);
+  });
   EXPECT_EQ(text,
             "  2.00 -2.00 rmoveto\n"
             "  2.00 -0.00 rlineto\n"

@@ -5,36 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/harness.h"
 #include "support/printf.h"
+#include "written.h"
 
 namespace {
 
-/// What a writer puts into a file.
-std::string written_by(void (*writer)(FILE*)) {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* fp = open_memstream(&data, &size);
-  writer(fp);
-  std::fclose(fp);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
-
 std::string font_text(const std::string& name, int n) {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* fp = open_memstream(&data, &size);
-  define_font(fp, name, n);
-  std::fclose(fp);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  return written_by([&](FILE* fp) { define_font(fp, name, n); });
 }
 
 /// The definition of one procedure: from its "/name {" line to its "} bind def".
