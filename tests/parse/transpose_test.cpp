@@ -24,7 +24,7 @@ KEYSTR prepared(const char* text, int nht) {
 
 }  // namespace
 
-TEST(Transpose, HalftonesFromSpec) {
+TEST(Transpose, HalftonesFromTranspositionText) {
   struct Case {
     const char* key;
     const char* tspec;
@@ -42,7 +42,7 @@ TEST(Transpose, HalftonesFromSpec) {
     EXPECT_EQ(get_halftones(key_of(c.key), c.tspec), c.nht) << c.key << " " << c.tspec;
 }
 
-TEST(Transpose, BadAccidentalInSpecWarns) {
+TEST(Transpose, BadAccidentalInTranspositionWarns) {
   testing::internal::CaptureStderr();
   int nht = get_halftones(key_of("C"), "Dx");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
