@@ -16,7 +16,6 @@
 namespace {
 
 constexpr float INCH = 72.0f;        // points per inch
-constexpr double MAXFMTVAL = 1e5;    // lengths, factors and tempi beyond this are held at it
 constexpr size_t MAXKEYWORD = 80;    // characters kept of a keyword
 constexpr size_t MAXLOGWORD = 30;    // characters kept of a logical value
 constexpr size_t MAXUNIT = 80;       // characters kept of a unit

@@ -12,6 +12,7 @@ constexpr int MAXFMTNAME = 80;    ///< characters kept of a format name
 constexpr int MAXAUQUALITY = 20;  ///< characters kept of the audio timbre selection
 constexpr float CM = 28.35f;        ///< points per centimetre
 constexpr float MINPLAYTEMPO = 6;   ///< slowest playback tempo, beats per minute
+constexpr float MAXFMTVAL = 1e5f;   ///< lengths, factors and tempi beyond this are held at it
 
 /// One font choice.
 struct FONTSPEC {

@@ -45,7 +45,6 @@ std::string V_file;
 namespace {
 
 constexpr int MAXENVNAME = 127;   // characters kept of the file named in V_notaset
-constexpr float MAXOPTVAL = 1e5f;  // lengths, factors and tempi beyond this are held at it
 
 // Parse state shared by the steps of parse_args.
 struct ParseState {
@@ -63,15 +62,15 @@ bool starts_with_int(const char* s) {
 
 float clamped_float(double v) {
   if (!(v == v)) return 0;  // not a number
-  if (v > MAXOPTVAL) return MAXOPTVAL;
-  if (v < -MAXOPTVAL) return -MAXOPTVAL;
+  if (v > MAXFMTVAL) return MAXFMTVAL;
+  if (v < -MAXFMTVAL) return -MAXFMTVAL;
   return static_cast<float>(v);
 }
 
-// Number at the start of s as the C library reads it, held within +-MAXOPTVAL.
+// Number at the start of s as the C library reads it, held within +-MAXFMTVAL.
 float number_value(const char* s) { return clamped_float(std::strtod(s, nullptr)); }
 
-// Length with unit at the start of s, in points, held within +-MAXOPTVAL.
+// Length with unit at the start of s, in points, held within +-MAXFMTVAL.
 float length_value(const char* s) { return clamped_float(scan_u(s)); }
 
 // The text cut to at most n characters.
