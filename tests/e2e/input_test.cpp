@@ -4,29 +4,15 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/harness.h"
+#include "eps_box.h"
 
 namespace {
 
 std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
-
-// The %%BoundingBox of an EPS file: llx lly urx ury.
-std::vector<double> declared_bbox(const std::string& eps) {
-  std::istringstream in(read_file(eps));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("%%BoundingBox:", 0) != 0) continue;
-    std::istringstream nums(line.substr(14));
-    std::vector<double> b(4, 0.0);
-    nums >> b[0] >> b[1] >> b[2] >> b[3];
-    return b;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -181,7 +167,7 @@ TEST(InputE2E, OneEpsFilePerTune) {
       EXPECT_NE(r.err.find("[" + c.names[k] + "] " + titles[k]), std::string::npos) << r.err;
       const GsResult gs = gs_check(path);
       EXPECT_TRUE(gs.ok) << c.names[k] << "\n" << gs.log;
-      const std::vector<double> box = declared_bbox(path);
+      const std::vector<double> box = declared_bbox(read_file(path));
       ASSERT_EQ(box.size(), 4u) << c.names[k];
       for (const std::vector<double>& m : gs_bbox(path)) {
         if (m[2] <= m[0] || m[3] <= m[1]) continue;  // nothing drawn

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/harness.h"
+#include "eps_box.h"
 
 namespace {
 
@@ -93,22 +94,13 @@ TEST(OutputE2E, SeveralInputFilesIntoOneDocument) {
   EXPECT_TRUE(gs_check(d.file("stdout.ps")).ok) << gs_check(d.file("stdout.ps")).log;
 }
 
-/// The "%%BoundingBox:" numbers of an EPS file.
-std::vector<double> declared_box(const std::string& eps) {
-  std::vector<double> b(4, 0.0);
-  const size_t at = eps.find("%%BoundingBox: ");
-  if (at == std::string::npos) return {};
-  std::sscanf(eps.c_str() + at + 15, "%lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]);
-  return b;
-}
-
 void expect_valid_eps(const std::string& path) {
   ASSERT_TRUE(file_exists(path)) << path;
   const std::string eps = read_file(path);
   EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ", 0), 0u) << path;
   EXPECT_EQ(eps.find("%%Page:"), std::string::npos) << path;
   EXPECT_TRUE(gs_check(path).ok) << gs_check(path).log;
-  const std::vector<double> box = declared_box(eps);
+  const std::vector<double> box = declared_bbox(eps);
   ASSERT_EQ(box.size(), 4u);
   EXPECT_LT(box[0], box[2]);
   EXPECT_LT(box[1], box[3]);
