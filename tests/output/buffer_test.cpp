@@ -8,8 +8,6 @@
 
 namespace {
 
-std::string buffer_text() { return std::string(buf.data(), static_cast<size_t>(nbuf)); }
-
 using BufferTest = OutputTest;
 using BufferDeathTest = OutputTest;
 

@@ -10,8 +10,6 @@ namespace {
 
 using FontsTest = OutputTest;
 
-std::string buffer_text() { return std::string(buf.data(), static_cast<size_t>(nbuf)); }
-
 TEST(Cwid, WidthTable) {
   const struct {
     char c;

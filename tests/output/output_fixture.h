@@ -16,6 +16,9 @@
 #include "output/files.h"
 #include "support/diag.h"
 
+/// What the page buffer holds now.
+inline std::string buffer_text() { return std::string(buf.data(), static_cast<size_t>(nbuf)); }
+
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
