@@ -88,6 +88,13 @@ TEST_F(Voices, NamesStavesAndStems) {
   EXPECT_EQ(v.stems, 0);
 }
 
+TEST_F(Voices, GroupCountsAreHeldWithinTheVoices) {
+  VCESPEC& v = field("T2 staves=99999999999999 brace=x bracket=7x");
+  EXPECT_EQ(v.staves, 100);
+  EXPECT_EQ(v.brace, 0);
+  EXPECT_EQ(v.bracket, 7);
+}
+
 TEST_F(Voices, ClefOptions) {
   struct Case {
     const char* text;
