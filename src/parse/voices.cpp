@@ -1,7 +1,6 @@
 #include "parse/voices.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
