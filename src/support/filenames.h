@@ -1,5 +1,5 @@
 // src/support/filenames.h
-/// File-name helpers: extensions and file sizes.
+/// File-name helpers: extensions, base names and file sizes.
 #pragma once
 
 #include <source_location>

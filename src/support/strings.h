@@ -1,5 +1,6 @@
 // src/support/strings.h
-/// Line reading and the small text helpers of the command line and the header parser.
+/// Line reading and the small text and number helpers of the command line, the header parser and
+/// the field readers.
 #pragma once
 
 #include <cstdio>
