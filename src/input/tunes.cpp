@@ -41,6 +41,7 @@ void start_tune(FILE* fp) {
   if (!epsf) write_buffer(fp);
   if (within_block) putfmt(stderr, "\n+++ Last tune not closed properly\n");
   get_default_info();
+  reset_char_report();
   within_block = 1;
   within_tune = 0;
   do_this_tune = 0;

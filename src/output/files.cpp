@@ -53,7 +53,7 @@ void finish_file(FILE* fp, const std::string& name) {
 }
 
 std::string dsc_text(const std::string& text) {
-  std::string s = text;
+  std::string s = ascii_text(text);
   for (char& c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) c = ' ';
@@ -170,7 +170,7 @@ void close_epsf(FILE* fp) {
 std::string epsf_title(const std::string& title) {
   static std::set<std::string> given;  // names handed out in this run
   std::string name;
-  for (const char c : title) {
+  for (const char c : ascii_text(title)) {
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '-' || c == '_' || c == '.';
     name += keep ? c : '_';

@@ -40,10 +40,12 @@ void close_epsf(FILE* fp);
 /// Closes (or, for standard output, flushes) a file we wrote; a write that did not reach it is
 /// the fatal error "Cannot write output file " with the name.
 void finish_file(FILE* fp, const std::string& name);
-/// Makes an EPS file name (without ".eps") from a tune title: a plain file name in the output
-/// folder, never one already given out in this run.
+/// Makes an EPS file name (without ".eps") from a tune title: a plain ASCII file name in the
+/// output folder (accented letters as their plain letters), never one already given out in this
+/// run.
 std::string epsf_title(const std::string& title);
-/// Makes text safe for a DSC comment line: control characters become blanks.
+/// Makes text safe for a DSC comment line: plain ASCII (ascii_text) without control characters,
+/// which become blanks.
 std::string dsc_text(const std::string& text);
 
 /// Creates the index file; its header is written with the first entry.

@@ -1,7 +1,14 @@
 // src/output/fonts.h
-/// Fonts and text strings: input text with its backslash escapes for accented letters becomes
-/// the body of a PostScript string (ISO Latin-1 octal escapes), with a width estimate from a
-/// fixed table; font selection calls the font procedures "F0", "F1" ... of the file's setup.
+/// Fonts and text strings: input text, in UTF-8 or Latin-1 and with its backslash escapes for
+/// accented letters, becomes the body of a PostScript string for the ISO Latin-1 fonts (octal
+/// escapes from code 128 on), with a width estimate from a fixed table; font selection calls the
+/// font procedures "F0", "F1" ... of the file's setup.
+///
+/// A valid UTF-8 sequence prints as its character when Latin-1 has it, as its nearest Latin-1
+/// form when it is a common character outside Latin-1 (curly quotes, dashes, the ellipsis, "EUR"
+/// for the euro sign, "oe" and "OE", letters with accents Latin-1 lacks as their plain letter,
+/// flat and sharp signs as "b" and "#"), and as "?" otherwise, reported once per tune. A byte
+/// that is not part of valid UTF-8 is a Latin-1 character of its own.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +24,13 @@ float cwid(char c);
 int tex_str(std::string_view text, std::string& s, float* wid);
 /// Converts text and appends the string body to the page buffer (the caller writes "(" and ")").
 void put_str(std::string_view text);
+/// As put_str, with every letter printed as its capital (titles in capitals).
+void put_caps_str(std::string_view text);
+/// The text in plain ASCII for comments and file names: accented letters as their plain letters,
+/// the common characters outside Latin-1 as their nearest form, anything else as "?".
+std::string ascii_text(std::string_view text);
+/// Starts a new tune for the report of characters that print as "?".
+void reset_char_report();
 /// Appends the call of font's procedure to the page buffer, with "(" after it when add_bracket.
 void set_font(FILE* fp, const FONTSPEC& font, int add_bracket);
 /// Writes the call of font's procedure into s instead of the buffer.

@@ -191,7 +191,7 @@ TEST(OutputE2E, HostileFieldsAndFileNamesNeverBecomeCode) {
   const std::string ind = read_file(work + "/Ind.ps");
   EXPECT_NE(ind.find(" M (x\\) \\(INJECTED\\) print \\(y) S\n"
                      "(  (reel\\) \\(INJECTED\\) print \\(, Cork \\) \\(INJECTED\\) print \\()) S\n"
-                     "(   - quit\\) exec \\(\x01\x7f\xe9\xff) S\n"),
+                     "(   - quit\\) exec \\(\x01\x7f\\351\\377) S\n"),
             std::string::npos)
       << ind;
 

@@ -233,6 +233,7 @@ TEST_F(FilesDeathTest, FailedWriteIsNotReportedAsSuccess) {
 
 TEST_F(FilesTest, TitlesInCommentLinesCarryNoControlCharacters) {
   EXPECT_EQ(dsc_text("a\rb\nc\x7f" "d\te"), "a b c d e");
+  EXPECT_EQ(dsc_text("Caf\xc3\xa9 B\xe4r \xe4\xb8\xad"), "Cafe Bar ?");
   infostr = "evil\nshowpage\r.abc";
   const std::string path = open_scratch_output();
   init_page(fout);
@@ -304,7 +305,8 @@ TEST(EpsfTitle, MakesPlainFileNamesInTheOutputFolder) {
       {".hidden", "_hidden"},
       {"", "Untitled"},
       {"Caf\\'e (live)", "Caf__e__live_"},
-      {"a\nb\x01" "c\xe9", "a_b_c_"},
+      {"a\nb\x01" "c\xe9", "a_b_ce"},
+      {"Bourr\xc3\xa9" "e \xe4\xb8\xad", "Bourree__"},  // accented letters as plain ones
       {"Reel: 1/2", "Reel__1_2"},
   };
   for (const auto& c : cases) EXPECT_EQ(epsf_title(c.title), c.name) << c.title;

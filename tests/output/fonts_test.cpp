@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "input/fields.h"
 #include "output/fonts.h"
 #include "output_fixture.h"
 
@@ -49,7 +50,7 @@ TEST(TexStr, EscapesBecomeLatin1Codes) {
       {"\\\\", "\\\\", 1},
       {"\\(\\)", "\\(\\)", 2},
       {"\\s\\c1\\~.", "\\s\\c1\\~.", 5},  // other characters stay PostScript escapes
-      {"\xe9t\xe9", "\xe9t\xe9", 3},
+      {"\xe9t\xe9", "\\351t\\351", 3},  // Latin-1 bytes are written as octal escapes
   };
   for (const auto& c : cases) {
     std::string s;
@@ -79,8 +80,90 @@ TEST(TexStr, WidthIsTheSumOfTheTableWidths) {
   }
 }
 
+TEST(TexStr, Utf8AndLatin1PrintTheSameCharacters) {
+  const struct {
+    const char* text;
+    const char* body;
+    int letters;
+  } cases[] = {
+      {"Bourr\xc3\xa9" "e", "Bourr\\351e", 7},  // UTF-8
+      {"Bourr\xe9" "e", "Bourr\\351e", 7},       // the same in Latin-1
+      {"R\xc3\xadl Mh\xc3\xb3r", "R\\355l Mh\\363r", 8},
+      {"\xc3\x86\xc3\x9f\xc3\xbf\xc2\xa0", "\\306\\337\\377\\240", 4},
+      {"\xe2\x80\x9c" "Hi\xe2\x80\x9d" " \xe2\x80\x98" "a\xe2\x80\x99", "\"Hi\" `a'", 8},
+      {"1\xe2\x80\x93" "2\xe2\x80\x94" "3", "1-2--3", 6},
+      {"\xe2\x80\xa6 \xe2\x82\xac" "5", "... EUR5", 8},
+      {"\xc5\x92uvre \xc5\x93", "OEuvre oe", 9},
+      {"\xc5\x81\xc3\xb3" "d\xc5\xba", "L\\363dz", 4},  // accents Latin-1 lacks: the plain letter
+      {"B\xe2\x99\xad F\xe2\x99\xaf", "Bb F#", 5},
+      {"\xef\xbb\xbfX\xe2\x80\x8bY", "XY", 2},  // invisible characters print as nothing
+      {"\\'\xc3\xa9 \\\xc3\xa9", "\\351 \\351", 3},  // an escaped character prints as itself
+      // bytes that are no valid UTF-8 are Latin-1 characters of their own
+      {"\xc3(", "\\303\\(", 2},
+      {"\xc0\xaf", "\\300\\257", 2},                  // overlong form
+      {"\xed\xa0\x80", "\\355\\240\\200", 3},        // surrogate
+      {"\xf4\x90\x80\x80", "\\364\\220\\200\\200", 4},  // beyond U+10FFFF
+      {"x\xe2\x80", "x\\342\\200", 3},                // cut short
+  };
+  for (const auto& c : cases) {
+    std::string s;
+    EXPECT_EQ(tex_str(c.text, s, nullptr), c.letters) << c.text;
+    EXPECT_EQ(s, c.body) << c.text;
+  }
+}
+
+TEST(TexStr, AccentedLettersAreAsWideAsTheirPlainLetter) {
+  const struct {
+    const char* text;
+    float w;
+  } cases[] = {
+      {"\xc3\xa9", 0.444f}, {"\xe9", 0.444f}, {"\xc3\x96", 0.722f}, {"\xc3\xa6", 1.5f * 0.444f},
+      {"\xc3\x9f", 0.389f}, {"\xe2\x82\xac", 0.611f + 0.722f + 0.667f}, {"\xc2\xa0", 0.25f},
+  };
+  for (const auto& c : cases) {
+    std::string s;
+    float w = -1;
+    tex_str(c.text, s, &w);
+    EXPECT_NEAR(w, c.w, 1e-5) << c.text;
+  }
+}
+
+TEST(TexStr, CharactersWithoutLatin1FormAreReportedOncePerTune) {
+  reset_char_report();
+  xrefnum = 7;
+  std::string s;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(tex_str("a\xe4\xb8\xad\xc2\x85", s, nullptr), 3);
+  tex_str("\xf0\x9f\x8e\xb5", s, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ Character U+4E2D in tune 7 has no Latin-1 form; printed as \"?\"\n");
+  EXPECT_EQ(s, "?");
+  reset_char_report();
+  testing::internal::CaptureStderr();
+  tex_str("\xf0\x9f\x8e\xb5", s, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ Character U+1F3B5 in tune 7 has no Latin-1 form; printed as \"?\"\n");
+}
+
+TEST_F(FontsTest, CapsStrPrintsCapitals) {
+  put_caps_str("Bourr\xc3\xa9" "e (\\'ecole) \\cc\\ss\\o \xc5\x93 \xe9\xff x\\s");
+  EXPECT_EQ(buffer_text(), "BOURR\\311E \\(\\311COLE\\) \\307\\337\\330 OE \\311\\377 X\\S");
+}
+
+TEST(AsciiText, AccentsBecomePlainLetters) {
+  const struct {
+    const char* text;
+    const char* ascii;
+  } cases[] = {
+      {"Bourr\xc3\xa9" "e Carr\xe9" "e", "Bourree Carree"},
+      {"\xc3\x86" "gir \xc3\x9f \xc5\x93", "AEgir ss oe"},
+      {"\xe2\x80\x9c" "A\xe2\x80\x9d \xe4\xb8\xad \xc2\xa9", "\"A\" ? ?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii_text(c.text), c.ascii) << c.text;
+}
+
 TEST_F(FontsTest, NastyTitleIsAValidStringForGhostscript) {
-  const char* title = "Tom's (reel) \\ \\'e \\\"o ) ( x\\";
+  const char* title = "Tom's (reel) \\ \\'e \\\"o ) ( B\xc3\xa4r \xe2\x80\x9c" "x\\";
   std::string body;
   tex_str(title, body, nullptr);
   const std::string path = dir.file("title.ps");
@@ -88,7 +171,7 @@ TEST_F(FontsTest, NastyTitleIsAValidStringForGhostscript) {
   const RunResult r =
       run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Tom's (reel)  \xe9 \xf6 ) ( x");
+  EXPECT_EQ(r.out, "Tom's (reel)  \xe9 \xf6 ) ( B\xe4r \"x");
 }
 
 TEST_F(FontsTest, PutStrAppendsTheConvertedBody) {
