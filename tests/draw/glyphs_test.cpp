@@ -22,19 +22,6 @@ namespace {
 /// The library alone.
 std::string library_text() { return written_by(define_symbols); }
 
-/// The document prologue as the output files have it: fonts, library, line style, T and M.
-std::string prologue() {
-  return written_by([](FILE* fp) {
-    putfmt(fp, "%%!PS-Adobe-3.0\n");
-    define_font(fp, "Times-Roman", 0);
-    define_font(fp, "Helvetica", 1);
-    define_symbols(fp);
-    putfmt(fp, "\n0 setlinecap 0 setlinejoin 0.8 setlinewidth\n");
-    putfmt(fp, "\n/T {translate} bind def\n/M {moveto} bind def\n");
-    putfmt(fp, "/LF {0 -9 rmoveto} def\n");  // the line feed of the text blocks
-  });
-}
-
 struct Cell {
   const char* name;  ///< what the cell shows (the procedure it is about)
   const char* code;  ///< PostScript drawn with the origin on the bottom line of the cell's staff

@@ -1,0 +1,394 @@
+// Slurs, ties and tuplet brackets of hand-built staff lines: the crescent written for one curve,
+// the direction of slurs and ties, ties between chords, nested slurs, pieces cut at repeats and
+// line ends, and brackets over the notes.
+#include "draw/slurs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+#include "draw/beams.h"
+#include "line_fixture.h"
+#include "support/printf.h"
+#include "support/text.h"
+#include "written.h"
+
+namespace {
+
+constexpr int C = 16, E = 18, G = 20, A = 21, B = 22, c = 23, d = 24, e = 25, g = 27;
+
+// The operands of SL, by meaning: the inner curve runs from (x1, y1) to (x2, y2) through the
+// control points c1 and c2.
+struct Curve {
+  double x1, y1, c1x, c1y, c2x, c2y, x2, y2;
+};
+Curve inner_curve(const PsCall& sl) {
+  const std::vector<double>& n = sl.num;
+  return {n[14], n[15], n[8], n[9], n[10], n[11], n[12], n[13]};
+}
+// +1 when the curve bulges upwards, -1 downwards.
+int bulge(const Curve& k) { return k.c1y > k.y1 ? 1 : -1; }
+
+std::vector<Curve> curves() {
+  std::vector<Curve> all;
+  for (const PsCall& c : calls_of("SL")) all.push_back(inner_curve(c));
+  return all;
+}
+
+// A note that stands alone: it opens and closes its own beam group.
+SYMBOL single(float x, int pitch, int flags = 1, int stem = 1) {
+  SYMBOL s = note(x, pitch, flags, stem);
+  s.word_st = s.word_end = 1;
+  return s;
+}
+
+// A slur from sym[i] to sym[j].
+void slur(int i, int j) {
+  sym[i].slur_st++;
+  sym[j].slur_end++;
+}
+
+}  // namespace
+
+TEST(Slurs, CrescentOperands) {
+  // A short slur: shoulders at 0.3, ends 0.2 thick, outer control points 1.2 closer together.
+  set_line({});
+  outSlur(100, 10, 140, 10, 1, 10, 0);
+  EXPECT_EQ(written(),
+            "132.5 15.5 107.5 15.5 100.0 10.2 0 0.2 106.3 14.5 133.7 14.5 140.0 10.0 100.0 10.0 "
+            "SL\n");
+
+  // A long flat slur below, moved 3 down: flatter shoulders (0.5), thicker ends (0.34), the
+  // outer curve 1 further out and 4.2 narrower.
+  clear_buffer();
+  outSlur(100, 0, 240, 0, -1, -20, -3);
+  const std::vector<PsCall> sl = calls_of("SL");
+  ASSERT_EQ(sl.size(), 1u);
+  expect_operands(sl[0], {220.05, -13, 119.95, -13, 100, -3.34, 0, -0.34, 115.75, -12, 224.25,
+                          -12, 240, -3, 100, -3});
+}
+
+TEST(Slurs, Direction) {
+  struct Case { const char* what; std::vector<SYMBOL> line; float want; };
+  const Case cases[] = {
+      {"stems up: below", {note(100, E), note(120, G)}, -1},
+      {"a stem down: above", {note(100, E), note(120, c, 1, -1)}, 1},
+      {"no stems, high", {note(100, B, 0, 0), note(120, c, 0, 0)}, 1},
+      {"no stems, low", {note(100, G, 0, 0), note(120, c, 0, 0)}, -1},
+      {"five notes over a bar: above",
+       {note(100, E), note(110, E), note(120, E), bar(125), note(130, E), note(140, E)}, 1},
+      {"four notes over a bar: below",
+       {note(100, E), note(110, E), bar(115), note(120, E), note(130, E)}, -1},
+  };
+  for (const Case& k : cases) {
+    set_line(k.line);
+    EXPECT_EQ(slur_direction(0, nsym - 1), k.want) << k.what;
+  }
+  EXPECT_EQ(extreme(1, 2, 5), 5);
+  EXPECT_EQ(extreme(-1, 2, 5), 2);
+}
+
+TEST(Slurs, CutPoints) {
+  //          0           1           2                3           4                5
+  set_line({other(10, CLEF), note(30, E), bar(50, BAR_RREP), note(70, E), bar(90, BAR_LREP),
+            note(110, E), bar(130, BAR_SINGLE, 2), note(150, E), bar(170), note(190, E)});
+  //          6                          7            8         9
+  EXPECT_EQ(next_scut(1), 2) << "a repeat end";
+  EXPECT_EQ(next_scut(3), 6) << "a repeat start does not cut forwards; a second ending does";
+  EXPECT_EQ(next_scut(7), 9) << "none: the line's last symbol";
+  EXPECT_EQ(prev_scut(9), 6);
+  EXPECT_EQ(prev_scut(5), 4) << "a repeat start";
+  EXPECT_EQ(prev_scut(4), 4) << "at or before";
+  EXPECT_EQ(prev_scut(3), 0) << "a repeat end does not cut backwards: before the first note";
+  set_line({note(30, E), note(50, E)});
+  EXPECT_EQ(prev_scut(1), 0) << "the line starts with its first note";
+}
+
+TEST(Slurs, TiesBetweenSingleNotesAndChords) {
+  // A tie on a single note arches up, whatever its stem, from 4.2 after the first head to 4.2
+  // before the second, 4.6 above them.
+  set_line({single(100, c, 1, -1), single(130, c, 1, -1)});
+  sym[0].ti1[0] = 1;
+  sym[1].ti2[0] = 1;
+  drawAllSlurs();
+  std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 1u) << written();
+  EXPECT_NEAR(k[0].x1, 104.2, 0.051);
+  EXPECT_NEAR(k[0].x2, 125.8, 0.051);
+  EXPECT_NEAR(k[0].y1, 19.6, 0.051);
+  EXPECT_NEAR(k[0].y2, 19.6, 0.051);
+  EXPECT_NEAR(k[0].c1y, 19.6 + 0.45 * 5.864, 0.051) << "bulge 0.04 of the span + 5";
+
+  // Three-note chords tied note for note: the top tie arches up, the bottom one down, the middle
+  // one away from the stems.
+  for (int stem : {1, -1}) {
+    set_line({chord(100, {E, G, B}, 1, stem), chord(130, {E, G, B}, 1, stem)});
+    for (int m = 0; m < 3; m++) sym[0].ti1[m] = sym[1].ti2[m] = 1;
+    drawAllSlurs();
+    k = curves();
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_EQ(bulge(k[0]), -1) << "E, the lowest";
+    EXPECT_EQ(bulge(k[1]), stem > 0 ? -1 : 1) << "G, the middle one";
+    EXPECT_EQ(bulge(k[2]), 1) << "B, the highest";
+    EXPECT_NEAR(k[0].y1, height_of(E) - 4.6, 0.051);
+    EXPECT_NEAR(k[2].y1, height_of(B) + 4.6, 0.051);
+  }
+
+  // A tie whose pitch is missing in the next chord is dropped; a chord slur finds its end by
+  // number.
+  set_line({chord(100, {E, G}), chord(130, {E, A})});
+  sym[0].ti1 = {1, 1};
+  sym[0].sl1[0] = 1;
+  sym[1].sl2[1] = 1;
+  drawAllSlurs();
+  k = curves();
+  ASSERT_EQ(k.size(), 2u) << "the tie of E and the slur from E to A";
+  EXPECT_NEAR(k[1].y2, height_of(A) - 4.6, 0.051) << "the slur leaves the lowest note: below, to A";
+}
+
+TEST(Slurs, TieOverDottedNoteOnALine) {
+  // Above a dotted note on a line the tie rises over the dot: both ends at the head + 5.5 + 0.6,
+  // 2 points further out.
+  set_line({single(100, B, 1, -1), single(130, B, 1, -1)});
+  sym[0].dots = 1;
+  sym[0].ti1[0] = sym[1].ti2[0] = 1;
+  drawAllSlurs();
+  const std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_NEAR(k[0].y1, 12 + 0.6 + 5.5, 0.051);
+  EXPECT_NEAR(k[0].x1, 102.2, 0.051);
+  EXPECT_NEAR(k[0].x2, 127.8, 0.051);
+}
+
+TEST(Slurs, TiesIntoAndOutOfTheLine) {
+  // Leaving the last note: to the next repeat, or 30 past the note when it ends the line.
+  set_line({other(10, CLEF), chord(50, {c}), chord(100, {c}), bar(140, BAR_RREP)});
+  sym[2].ti1[0] = 1;
+  sym[1].ti2[0] = 1;
+  drawAllSlurs();
+  std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 2u) << written();
+  EXPECT_NEAR(k[0].x1, 10 + 3 + 1.6 + 1.5, 0.051) << "arriving: from the clef before the note";
+  EXPECT_NEAR(k[0].x2, 50 - 3 - 1.6, 0.051);
+  EXPECT_NEAR(k[1].x1, 100 + 3 + 1.6 + 1.5, 0.051) << "leaving: to the repeat";
+  EXPECT_NEAR(k[1].x2, 140 - 3 - 1.6, 0.051);
+
+  set_line({other(10, CLEF), chord(100, {c})});
+  sym[1].ti1[0] = 1;
+  drawAllSlurs();
+  k = curves();
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_NEAR(k[0].x2, 130 - 3 - 1.2, 0.051) << "the note ends the line: 30 past it";
+}
+
+TEST(Slurs, EveryTieAndChordSlurOfAFullChordIsDrawn) {
+  // Ten notes, each with a tie and a slur leaving the line: twenty pieces.
+  set_line({other(10, CLEF), chord(100, {C, E, G, B, d, 28, 30, 32, 34, 36})});
+  for (int m = 0; m < MAXHD; m++) {
+    sym[1].ti1[m] = 1;
+    sym[1].sl1[m] = m + 1;
+  }
+  drawAllSlurs();
+  EXPECT_EQ(calls_of("SL").size(), 20u);
+}
+
+TEST(Slurs, SlurOverNotes) {
+  // Two unbeamed notes with stems up: the slur goes below, from 6 under the heads, inset by
+  // 0.04 of the span and pulled in at its outer (higher) end.
+  set_line({single(100, E), single(130, G)});
+  slur(0, 1);
+  drawAllPhrasings();
+  std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 1u) << written();
+  EXPECT_NEAR(k[0].x1, 104.2, 0.051);
+  EXPECT_NEAR(k[0].y1, -4.8, 0.051);
+  EXPECT_NEAR(k[0].x2, 128.8, 0.051);
+  EXPECT_NEAR(k[0].y2, -0.6, 0.051);
+  EXPECT_EQ(bulge(k[0]), -1);
+  EXPECT_EQ(sym[0].slur_st, 0);
+  EXPECT_EQ(sym[1].slur_end, 0);
+
+  // A high note between is cleared: the slur above runs over it.
+  set_line({single(100, c, 1, -1), single(120, g, 1, -1), single(140, c, 1, -1)});
+  slur(0, 2);
+  drawAllPhrasings();
+  k = curves();
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(bulge(k[0]), 1);
+  // the curve at its middle (the Bezier's midpoint) clears the middle head (3.4 high) by a point
+  const double mid = (k[0].y1 + 3 * k[0].c1y + 3 * k[0].c2y + k[0].y2) / 8;
+  EXPECT_GT(mid, height_of(g) + 4.4);
+}
+
+TEST(Slurs, NestedSlurs) {
+  // Two slurs over the same notes: the inner one first, the outer one 3 further out.
+  set_line({single(100, E), single(130, G)});
+  slur(0, 1);
+  slur(0, 1);
+  drawAllPhrasings();
+  std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_NEAR(k[1].y1, k[0].y1 - 3, 0.051);
+  EXPECT_NEAR(k[1].c1y, k[0].c1y - 3, 0.051);
+  EXPECT_NEAR(k[1].x1, k[0].x1, 0.051);
+
+  // A slur around a shorter one: the shorter is drawn first at level 0, the longer at level 1.
+  set_line({single(100, E), single(120, E), single(140, E), single(160, E)});
+  slur(0, 3);
+  slur(1, 2);
+  drawAllPhrasings();
+  k = curves();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_GT(k[0].x1, 110) << "inner first";
+  EXPECT_LT(k[1].x1, 110);
+  EXPECT_GT(k[1].x2, 150);
+  for (int i = 0; i < nsym; i++) EXPECT_EQ(sym[i].slur_st + sym[i].slur_end, 0) << i;
+}
+
+TEST(Slurs, PiecesAtRepeatsAndLineEnds) {
+  // Across a repeat end: one piece up to the bar, one from the bar on.
+  set_line({other(10, CLEF), single(50, E), single(100, E), bar(120, BAR_RREP), single(140, E)});
+  slur(2, 4);
+  drawAllPhrasings();
+  std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 2u) << written();
+  EXPECT_LT(k[0].x2, 120);
+  EXPECT_GT(k[0].x1, 100);
+  EXPECT_GT(k[1].x1, 120) << "the second piece starts at the repeat, not at the line's start";
+  EXPECT_LT(k[1].x2, 140);
+
+  // Across a second ending: the second piece starts at the ending's bar.
+  set_line({single(50, E), bar(70, BAR_RREP), bar(90, BAR_SINGLE, 2), single(110, E)});
+  slur(0, 3);
+  drawAllPhrasings();
+  k = curves();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_GT(k[1].x1, 90);
+
+  // Into and out of the line: from the symbol before the first note, to the final bar, and
+  // from the last symbol 30 points on.
+  set_line({other(10, CLEF), single(50, E), single(100, E), bar(130, BAR_THIN_THICK)});
+  sym[1].slur_end = 1;
+  sym[2].slur_st = 1;
+  drawAllPhrasings();
+  k = curves();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_LT(k[0].x1, 30) << "from the clef";
+  EXPECT_GT(k[1].x2, 110) << "to the bar";
+  EXPECT_LT(k[1].x2, 130);
+
+  set_line({other(10, CLEF), single(50, E), single(100, E)});
+  sym[2].slur_st = 1;
+  drawAllPhrasings();
+  k = curves();
+  ASSERT_EQ(k.size(), 1u) << "a slur leaving the line's last note is drawn";
+  EXPECT_GT(k[0].x2, 110);
+  EXPECT_LT(k[0].x2, 130);
+}
+
+TEST(Slurs, SlurBetweenRestsTakesTheirHeight) {
+  set_line({rest(100), note(115, E), rest(130)});
+  slur(0, 2);
+  drawAllPhrasings();
+  const std::vector<Curve> k = curves();
+  ASSERT_EQ(k.size(), 1u);
+  // the slur goes below the stem-up note; its rest ends keep clear of the staff
+  EXPECT_LE(k[0].y1, -4);
+  EXPECT_LE(k[0].y2, -4);
+  expect_finite_output();
+}
+
+TEST(TupletBrackets, BracketOverRisingNotes) {
+  // Stems up, heights rising by 12 over 30 points: the bracket keeps the notes' slope, is lifted
+  // over the last stem end + 5, and the chord symbols go 4 above it.
+  set_line({note(100, G), note(115, B), note(130, d)});
+  sym[0].p_plet = sym[0].r_plet = 3;
+  drawNPletBkts();
+  const std::vector<PsCall> calls = ps_calls(written());
+  ASSERT_EQ(calls.size(), 3u) << written();
+  expect_operands(calls[0], {99, 33.2, 112, 37.3});
+  expect_operands(calls[1], {137, 45.2, 124, 41.1});
+  expect_operands(calls[2], {118, 35.2});
+  EXPECT_EQ(calls[2].str, "3");
+  EXPECT_NEAR(sym[0].achy, 39.21 + 12.0 / 38 * (100 - 118) + 4, 0.01);
+  EXPECT_NEAR(sym[2].achy, 39.21 + 12.0 / 38 * (130 - 118) + 4, 0.01);
+}
+
+TEST(TupletBrackets, BracketHeightsAndCounts) {
+  // Low notes with stems down: flat at 30, at least; the count takes notes and rests, not the
+  // bar between them; a count of 0 means the tuplet's size; an annotation is lifted too.
+  _TEXT_ annotation{nullptr, 0, 0, ANN_ABOVE, 0, 20};
+  set_line({note(100, C, 1, -1), rest(115), bar(125), note(135, C, 1, -1), note(150, C, 1, -1)});
+  sym[0].p_plet = 3;
+  sym[0].r_plet = 0;
+  sym[3].ann = &annotation;
+  drawNPletBkts();
+  sym[3].ann = nullptr;
+  const std::vector<PsCall> calls = ps_calls(written());
+  ASSERT_EQ(calls.size(), 3u) << written();
+  expect_operands(calls[0], {96, 30, 111.5, 30});
+  expect_operands(calls[1], {139, 30, 123.5, 30});
+  expect_operands(calls[2], {117.5, 26});
+  EXPECT_FLOAT_EQ(annotation.y, 34);
+
+  // A tuplet cut by the line's end ends at the last note.
+  set_line({note(100, C, 1, -1), note(115, C, 1, -1)});
+  sym[0].p_plet = sym[0].r_plet = 3;
+  drawNPletBkts();
+  ASSERT_EQ(calls_of("hbr").size(), 2u);
+  EXPECT_NEAR(calls_of("hbr")[1].num[0], 119, 0.051);
+}
+
+TEST(Slurs, DegenerateGeometryWritesOnlyFiniteNumbers) {
+  // Every symbol at one x: beams, ties, slurs and brackets either skip or stay finite.
+  std::vector<SYMBOL> line = {other(0, CLEF), chord(0, {E, G}, 2), rest(0), chord(0, {E, G}, 2),
+                              bar(0, BAR_RREP), note(0, E), note(0, E, 1, -1)};
+  set_line(line);
+  beam_group(1, 3);
+  for (int i : {1, 3, 5}) sym[i].slur_st = sym[i].slur_end = 1;
+  sym[1].ti1 = {1, 1};
+  sym[3].ti2 = {1, 1};
+  sym[3].ti1 = {1, 0};
+  sym[1].p_plet = sym[5].p_plet = 3;
+  BEAM bm;
+  if (calculate_beam(1, &bm)) {
+    rest_under_beam(0, HEAD_OPEN, &bm);
+    drawBeams(&bm);
+  }
+  drawNPletBkts();
+  drawAllSlurs();
+  drawAllPhrasings();
+  expect_finite_output();
+}
+
+TEST(Slurs, GhostscriptDrawsALineOfCurves) {
+  // A line with beams, ties, slurs, pieces and brackets, on a staff, through Ghostscript.
+  set_line({other(10, CLEF), single(40, E), note(60, G), note(75, B), note(90, d), bar(105),
+            chord(120, {E, G, c}, 1, -1), chord(150, {E, G, c}, 1, -1), bar(170, BAR_RREP),
+            note(190, c, 1, -1), note(210, e, 1, -1), note(230, G, 1, -1)});
+  sym[1].slur_end = 1;
+  beam_group(2, 4);
+  sym[2].p_plet = sym[2].r_plet = 3;
+  slur(3, 9);
+  sym[6].ti1 = {1, 1, 1};
+  sym[7].ti2 = {1, 1, 1};
+  sym[9].p_plet = sym[9].r_plet = 3;
+  sym[11].slur_st = 1;
+  BEAM bm;
+  ASSERT_EQ(calculate_beam(2, &bm), 1);
+  drawBeams(&bm);
+  drawNPletBkts();
+  drawAllSlurs();
+  drawAllPhrasings();
+  EXPECT_EQ(calls_of("bnum").size(), 2u) << "one on the beam, one over the bracket";
+  EXPECT_EQ(calls_of("hbr").size(), 2u);
+  EXPECT_EQ(calls_of("SL").size(), 3u + 1 + 2 + 1);
+
+  ScratchDir dir;
+  write_file(dir.file("curves.ps"),
+             prologue() + "100 400 T 300 staff\n" + written() + "showpage\n");
+  const GsResult r = gs_check(dir.file("curves.ps"));
+  EXPECT_TRUE(r.ok) << r.log;
+}
