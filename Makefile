@@ -2,8 +2,9 @@
 #   make demo   build notaset and typeset examples/demo.abc into out/demo.ps
 #   make check  install what the tests need, build with ASan and UBSan, run every test
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all demo check deps view glyphs bench clean
+.PHONY: all demo check deps install uninstall view glyphs bench clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNOTASET_TESTS=OFF
@@ -16,8 +17,18 @@ demo: all
 
 deps:
 	@command -v gs >/dev/null && command -v sox >/dev/null && command -v cmake >/dev/null \
-	  && test -f /usr/include/gtest/gtest.h || { apt-get update && \
-	  apt-get install -y ghostscript sox cmake g++ libgtest-dev; }
+	  && command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null \
+	  && command -v groff >/dev/null && test -f /usr/include/gtest/gtest.h || { apt-get update && \
+	  apt-get install -y ghostscript sox cmake g++ libgtest-dev poppler-utils groff-base; }
+
+# make install PREFIX=$HOME/.local (DESTDIR=... to stage a package): the program and its manual
+# page, through the install rules of CMakeLists.txt.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# Removes what make install put there; give it the same PREFIX and DESTDIR.
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/notaset" "$(DESTDIR)$(PREFIX)/share/man/man1/notaset.1"
 
 check: deps
 	cmake -S . -B build-check -DCMAKE_BUILD_TYPE=Debug -DNOTASET_SANITIZE=ON

@@ -9,12 +9,12 @@
 #define NOTASET_BUILD_DATE "Sep  2 2012"
 #endif
 
-void write_help() {
-  putfmt(stderr, "notaset v%s.%s (%s, %s) compiled %s\n", "qz.1.0a", "exp", "Nov 26 2000", "std",
+void write_help(FILE* fp) {
+  putfmt(fp, "notaset v%s.%s (%s, %s) compiled %s\n", "qz.1.0a", "exp", "Nov 26 2000", "std",
          NOTASET_BUILD_DATE);
   // The first %s is the audio file name, the two %d the table sizes in force.
   // The -X line ends with a blank before its newline.
-  putfmt(stderr,
+  putfmt(fp,
          "Usage: notaset files..  [-e nums-or-pats] [other flags] > outfile.ps\n"
          "  - show index of abc files or typeset tunes in Postscript.\n"
          "where: files   input files in abc format\n"
@@ -66,3 +66,5 @@ void write_help() {
          "     -maxv n   set maximal number of voices (default %d)\n",
          "Abc.au", maxSyms, maxVc);
 }
+
+void write_version(FILE* fp) { putfmt(fp, "notaset %s\n", NOTASET_VERSION); }

@@ -16,6 +16,7 @@
 #include "main/setup.h"
 #include "output/buffer.h"
 #include "output/files.h"
+#include "output/pdf.h"
 #include "playback/audio.h"
 #include "support/diag.h"
 #include "support/filenames.h"
@@ -127,6 +128,11 @@ bool next_command(std::string& prev, const std::string& file_list) {
       print_format(cfmt);
       continue;
     }
+    // Standard output may be the document itself: the version goes where the usage text goes.
+    if (help_me == 3) {
+      write_version(stderr);
+      continue;
+    }
     return true;
   }
 }
@@ -135,7 +141,7 @@ bool next_command(std::string& prev, const std::string& file_list) {
 std::string output_name(const std::string& in_name) {
   // A name made from the input file is what "+o =" asks for, whether or not a name was given.
   if (choose_outname) return strext(in_name, "ps", 1);
-  if (!outf.empty()) outf = strext(outf, "ps", 1);
+  if (!outf.empty() && !is_pdf_name(outf)) outf = strext(outf, "ps", 1);
   return outf;
 }
 
@@ -212,6 +218,10 @@ int main(int argc, char** argv) {
     if (vb > 1) putfmt(stderr, "%s: Exit with status %d.\n", mypath, rc);
     std::exit(1);
   }
+  if (help_me == 3) {
+    write_version(stdout);
+    std::exit(0);
+  }
   if ((interactive || do_mode == 2) && vb > 1)
     putfmt(stderr, "This is notaset, version %s.%s (%s)\n", "qz.1.0a", "exp", "Nov 26 2000");
 
@@ -224,7 +234,7 @@ int main(int argc, char** argv) {
   }
   if (argc <= 1) help_me = 1;
   if (help_me == 1) {
-    write_help();
+    write_help(help_stdout ? stdout : stderr);
     std::exit(0);
   }
   if (ninf == 0 && !interactive) rx("No input file specified", "");

@@ -343,8 +343,10 @@ int switch_option(ParseState& ps, int i, int ac, char** av) {
       ps.last_f = i;
       break;
     case 'F': return format_file_option(i, ac, av);
-    case 'h': help_me = on; break;
-    case 'H': help_me = plus ? 2 : 0; break;
+    // Either sign shows the help, as the usage text promises ("-h", "-H"): switching it off has
+    // no use.
+    case 'h': help_me = 1; help_stdout = 0; break;
+    case 'H': help_me = 2; help_stdout = 0; break;
     case 'i': interactive = on; break;
     case 'I': make_index = on; break;
     case 'l': landscape = on; break;
@@ -409,6 +411,7 @@ void init_ops(int job) {
 int parse_args(int ac, char** av) {
   ParseState ps;
   help_me = 0;
+  help_stdout = 0;
   ninf = 0;
   sel_str[0] = "";
   s_field[0] = search_field0;
@@ -420,6 +423,13 @@ int parse_args(int ac, char** av) {
       continue;
     }
     if (arg[1] == '\0') continue;  // a lone sign is ignored
+    // The two long forms that every command-line tool answers; any other "--" argument is an
+    // unknown flag.
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0) {
+      help_me = arg[2] == 'h' ? 1 : 3;
+      help_stdout = 1;
+      continue;
+    }
     if (std::strcmp(arg, "-maxs") == 0 || std::strcmp(arg, "-maxv") == 0) {
       i = table_size_option(i, ac, av);
       continue;
@@ -452,13 +462,15 @@ int Opt_o(int a, int ac, char** av) {
     return a;
   }
   std::string ext = getext(name);
-  if (ext != "ps" && ext != "eps" && !ext.empty()) {
+  if (ext != "ps" && ext != "eps" && ext != "pdf" && !ext.empty()) {
     putfmt(stderr, "Wrong extension for output file: %s\n", name);
     return -1;
   }
   if (ext == "eps" || epsf) {
     outf = strext(cut(name, MAXNAME), "eps", 1);
     epsf = 1;
+  } else if (ext == "pdf") {
+    outf = strext(cut(name, MAXNAME), "pdf", 1);  // the document goes through Ghostscript
   } else {
     outf = strext(cut(name, MAXNAME), "ps", 1);
   }

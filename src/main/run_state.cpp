@@ -7,6 +7,7 @@ int do_mode = 2;
 int make_ps = 1;
 int interactive = 0;
 int help_me = 0;
+int help_stdout = 0;
 int epsf = 0;
 std::string outf;
 int choose_outname = 0;

@@ -17,7 +17,8 @@ extern const char* myname;  ///< program name: the part of argv[0] after the las
 extern int do_mode;      ///< 2 typeset with index and audio allowed, 0 typeset without them, 1 list
 extern int make_ps;      ///< PostScript output enabled
 extern int interactive;  ///< +i: prompt for command lines
-extern int help_me;      ///< 1 print the usage text, 2 print the format parameters
+extern int help_me;      ///< 1 print the usage text, 2 the format parameters, 3 the version
+extern int help_stdout;  ///< --help or --version: print on standard output, not standard error
 extern int epsf;         ///< one EPS file per tune
 extern std::string outf; ///< output file name; empty means standard output
 extern int choose_outname;  ///< derive output names from the input file (or the title in EPSF mode)

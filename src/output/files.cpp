@@ -1,8 +1,11 @@
 #include "output/files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "draw/library.h"
 #include "format/format.h"
@@ -11,6 +14,7 @@
 #include "main/run_state.h"
 #include "output/buffer.h"
 #include "output/fonts.h"
+#include "output/pdf.h"
 #include "support/diag.h"
 #include "support/printf.h"
 
@@ -30,13 +34,45 @@ constexpr size_t EPSF_NAME_MAX = 80 - 1 - 4;  ///< title part of an EPS name: 80
 
 std::string index_name;  ///< name of the open index file, for its messages
 
+constexpr std::time_t LAST_DATE = 253402300799;  ///< 31 Dec 9999 23:59:59 UTC: a four-digit year
+
+/// The time that SOURCE_DATE_EPOCH fixes, as its number of seconds since 1970; nothing when it is
+/// unset, or not such a number (with a warning, given once).
+std::optional<std::time_t> source_date_epoch() {
+  const char* v = std::getenv("SOURCE_DATE_EPOCH");
+  if (v == nullptr) return std::nullopt;
+  const std::string s = v;
+  std::time_t seconds = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9' || seconds > LAST_DATE) break;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || seconds > LAST_DATE) {
+    wng("SOURCE_DATE_EPOCH is not a number of seconds up to the year 9999, ignored: ",
+        s.substr(0, 40).c_str());
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+/// The creation date as "Jun 30 21:49" and "1993": from SOURCE_DATE_EPOCH in UTC, so that the
+/// same input gives the same files at every run, or else from the local clock.
+std::pair<std::string, std::string> creation_date() {
+  static const std::optional<std::time_t> fixed = source_date_epoch();
+  const std::time_t now = fixed ? *fixed : std::time(nullptr);
+  const std::tm* t = fixed ? std::gmtime(&now) : std::localtime(&now);
+  char day[32], year[32];
+  if (t == nullptr || std::strftime(day, sizeof day, "%b %e %H:%M", t) == 0 ||
+      std::strftime(year, sizeof year, "%Y", t) == 0)
+    return {"??? ?? ??:??", "????"};
+  return {day, year};
+}
+
 /// The creator, creation-date, language-level and end-of-comments lines of every header.
 void write_common_comments(FILE* fp) {
   putfmt(fp, "%%%%Creator: notaset %s.%s\n", VERSION, REVISION);
-  const std::time_t now = std::time(nullptr);
-  const char* ct = std::ctime(&now);  // "Wed Jun 30 21:49:08 1993\n"
-  const std::string date = ct != nullptr ? ct : "??? ??? ?? ??:??:?? ????\n";
-  putfmt(fp, "%%%%CreationDate: %s %s\n", date.substr(4, 12).c_str(), date.substr(20, 4).c_str());
+  const auto [day, year] = creation_date();
+  putfmt(fp, "%%%%CreationDate: %s %s\n", day.c_str(), year.c_str());
   putfmt(fp, "%%%%LanguageLevel: 2\n");
   putfmt(fp, "%%%%EndComments\n\n");
 }
@@ -68,6 +104,8 @@ void open_output_file(const std::string& name, const std::string&) {
   outfnam = name;
   if (outfnam.empty()) {
     fout = stdout;
+  } else if (is_pdf_name(outfnam)) {
+    fout = open_pdf_output(outfnam);
   } else {
     fout = std::fopen(outfnam.c_str(), "w");
     if (fout == nullptr) rx("Cannot open output file ", outfnam.c_str());
@@ -84,6 +122,7 @@ void close_output_file() {
   close_ps(fout);
   finish_file(fout, outfnam);
   fout = nullptr;
+  if (is_pdf_name(outfnam)) make_pdf(outfnam);
   if (tunenum == 0) putfmt(stderr, "+++ Warning: no tunes written to output file\n");
   if (vb > 0 && (vb > 1 || pagenum > 1)) {
     if (outfnam.empty())

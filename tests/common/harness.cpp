@@ -170,6 +170,15 @@ GsResult gs_render_png(const std::string& path, const std::string& png_pattern, 
   return g;
 }
 
+int pdf_pages(const std::string& path) {
+  const RunResult r = run_program({"pdfinfo", path});
+  const size_t at = r.out.find("\nPages:");
+  if (r.status != 0 || at == std::string::npos) return -1;
+  return std::atoi(r.out.c_str() + at + 7);
+}
+
+std::string pdf_text(const std::string& path) { return run_program({"pdftotext", path, "-"}).out; }
+
 SoxInfo sox_info(const std::string& path) {
   SoxInfo s;
   const RunResult r = run_program({"soxi", path});

@@ -55,6 +55,11 @@ std::vector<std::vector<double>> gs_bbox(const std::string& path);
 /// Renders a PostScript or EPS file to PNG pages (png16m) at the given resolution.
 GsResult gs_render_png(const std::string& path, const std::string& png_pattern, int dpi = 150);
 
+/// The number of pages that pdfinfo reads in a PDF file, or -1 when it cannot read the file.
+int pdf_pages(const std::string& path);
+/// The text of a PDF file as pdftotext extracts it.
+std::string pdf_text(const std::string& path);
+
 /// What sox reads back from an audio file.
 struct SoxInfo {
   bool ok = false;

@@ -130,11 +130,41 @@ TEST(CommandLine, UsageShowsTableSizesInForce) {
   }
 }
 
+TEST(CommandLine, HelpAndVersion) {
+  // --help and --version answer on standard output; -h and -H show the help as +h and +H do.
+  TuneFolder f;
+  const std::string version = std::string("notaset ") + NOTASET_VERSION + "\n";
+  RunResult r = f.run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, usage(2000, 8));
+  EXPECT_EQ(r.err, "");
+  r = f.run({"--version", TUNES});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, version);
+  EXPECT_EQ(r.err, "");
+  r = f.run({"-h", TUNES});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, usage(2000, 8));
+  EXPECT_EQ(r.out, "");
+  const RunResult plus_H = f.run({"+H"}), minus_H = f.run({"-H", TUNES});
+  EXPECT_EQ(minus_H.status, 0);
+  EXPECT_TRUE(contains(minus_H.err, "Format \"standard\":")) << minus_H.err;
+  EXPECT_EQ(minus_H.err, plus_H.err);
+
+  // At the prompt standard output may be the document: the answers go to standard error.
+  r = f.run({"+i"}, "--version\n-h\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(contains(r.err, "\nSelect tunes: " + version + "\nSelect tunes: notaset vqz"))
+      << r.err;
+}
+
 TEST(CommandLine, RejectedCommandLines) {
   struct Case { std::vector<std::string> args; std::string err; int status; };
   const Case cases[] = {
       {{"-Z", TUNES}, "Unknown flag: -Z\n", 1},
       {{"+j", TUNES}, "Unknown flag: +j\n", 1},
+      {{"--verbose", TUNES}, "Unknown flag: --\n", 1},
       {{"-gshrink", TUNES}, "+++ Incorrect usage of flag -g\n", 1},
       {{"-Ofoo", TUNES}, "+++ Incorrect usage of flag -O\n", 1},
       {{TUNES, "-v"}, "+++ Missing parameter after flag -v\n", 1},

@@ -224,13 +224,30 @@ TEST(ParseArgs, SwitchOptions) {
   EXPECT_EQ(bars_per_line, 6);
   EXPECT_EQ(ninf, 1);
 
-  ASSERT_EQ(parse({"+h"}), 0);
-  EXPECT_EQ(help_me, 1);
-  ASSERT_EQ(parse({"+H"}), 0);
-  EXPECT_EQ(help_me, 2);
   ASSERT_EQ(parse({"-L", "t.abc"}), 0);
   EXPECT_EQ(do_mode, 1);
   do_mode = 2;
+}
+
+TEST(ParseArgs, HelpAndVersion) {
+  // Either sign shows the help, as the usage text says; the long forms print on standard output.
+  struct Case { std::vector<std::string> words; int help, to_stdout; };
+  const Case cases[] = {
+      {{"+h"}, 1, 0},         {{"-h"}, 1, 0},        {{"+H"}, 2, 0},
+      {{"-H", "t.abc"}, 2, 0}, {{"--help"}, 1, 1},    {{"--version", "t.abc"}, 3, 1},
+      {{"--help", "+h"}, 1, 0}, {{"t.abc"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(parse(c.words), 0) << c.words[0];
+    EXPECT_EQ(help_me, c.help) << c.words[0];
+    EXPECT_EQ(help_stdout, c.to_stdout) << c.words[0];
+  }
+  // Any other "--" argument is an unknown flag.
+  for (const char* w : {"--", "--helpme", "--Version", "--verbose"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parse({w, "t.abc"}), 1) << w;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown flag: --\n") << w;
+  }
 }
 
 TEST(OptO, OutputNamesAndModes) {
@@ -245,6 +262,9 @@ TEST(OptO, OutputNamesAndModes) {
       {{"+o", "x.eps"}, 0, 1, 0, 2, 1, "x.eps"},
       {{"+ox.eps"}, 0, 0, 0, 2, 1, "x.ps"},
       {{"+E", "book"}, 0, 1, 0, 2, 1, "book.eps"},
+      {{"+o", "book.pdf"}, 0, 0, 0, 2, 1, "book.pdf"},
+      {{"+E", "book.pdf"}, 0, 1, 0, 2, 1, "book.eps"},  // EPS mode keeps writing EPS
+      {{"+obook.pdf"}, 0, 0, 0, 2, 1, "book.ps"},       // an attached name is always PostScript
       {{"+o", "="}, 0, 0, 1, 2, 1, ""},
       {{"+o", "t.abc"}, 1, 0, 0, 2, 1, ""},
       {{"-o"}, 0, 0, 0, 0, 0, ""},
