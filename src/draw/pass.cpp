@@ -1,7 +1,224 @@
-// Placeholder of the drawing pass: until the music is engraved, a staff line draws nothing
-// and reaches no lower than its bottom line.
 #include "draw/pass.h"
 
-void drawSyms(FILE*, float, float* bpos) { *bpos = 0; }
+#include <algorithm>
+#include <cctype>
+#include <string>
 
-void drawVocals(FILE*, int, float, float, float* botpos) { *botpos = 0; }
+#include "draw/bars.h"
+#include "draw/beams.h"
+#include "draw/notes.h"
+#include "draw/slurs.h"
+#include "format/format.h"
+#include "output/buffer.h"
+#include "output/fonts.h"
+#include "parse/keys.h"
+#include "parse/symbols.h"
+#include "support/diag.h"
+#include "support/printf.h"
+#include "support/text.h"
+
+namespace {
+
+constexpr int BUFFER_MARGIN = 100;  // room left in the page buffer before each symbol
+constexpr double MAX_TEXT_LEAD = 4.0;  // a chord symbol starts at most this far left of its note
+
+/// The clef procedure for clef code u, in its small form for a change within the line.
+const char* clef_proc(int u, bool small) {
+  switch (u) {
+    case TREBLE: return small ? "stclef" : "tclef";
+    case TREBLE_M8:
+    case TENOR: return small ? "std8clef" : "td8clef";
+    case TREBLE_P8: return small ? "stu8clef" : "tu8clef";
+    case ALTO: return small ? "scclef" : "cclef";
+    case ALTO_M8: return small ? "scd8clef" : "cd8clef";
+    case ALTO_P8: return small ? "scu8clef" : "cu8clef";
+    case BASS: return small ? "sbclef" : "bclef";
+    case BASS_M8: return small ? "sbd8clef" : "bd8clef";
+    case BASS_P8: return small ? "sbu8clef" : "bu8clef";
+    case NOCLEF:
+    case NOCLEF_M8:
+    case NOCLEF_P8: return "nclef";  // no clef, with or without an octave mark
+    default: return small ? "stclef" : "tclef";
+  }
+}
+
+/// Draws the clef symbol s at x; the voice's key takes its clef.
+void draw_clef(double x, const SYMBOL& s) {
+  a2b("%.1f %s\n", x, clef_proc(s.u, s.v != 0));
+  if (voice[ivc].key) voice[ivc].key->data.clef = s.u;
+}
+
+/// Draws the note sym[i] and stores the heights of its texts and marks; inbeam and bm carry
+/// the beam group being drawn.
+void draw_note_sym(int i, int* inbeam, BEAM* bm) {
+  SYMBOL& s = sym[i];
+  const double x = s.x;
+  // The room the note has: its own left width and the previous symbol's right width, against
+  // the distance from that symbol.
+  const double xl = i > 0 ? static_cast<double>(sym[i - 1].x) : 0;
+  const double w = s.wl + (i > 0 ? static_cast<double>(sym[i - 1].wr) : 0);
+  const double d = x - xl;
+  if (s.word_st && !s.word_end && calculate_beam(i, bm)) *inbeam = 1;
+  double achy = 0, anny = 0, top = 0;
+  if (*inbeam) {
+    top = draw_note(x, w, d, s, 0, &achy, &anny);
+    if (bm->i2 == i) {
+      *inbeam = 0;
+      drawBeams(bm);
+    }
+  } else {
+    top = draw_note(x, w, d, s, 1, &achy, &anny);
+  }
+  s.achy = static_cast<float>(achy);
+  if (s.ann) s.ann->y = static_cast<float>(anny);
+  s.dc.top = static_cast<float>(top);
+}
+
+/// Draws the rest sym[i], at the height of the beam when it stands inside a beam group.
+void draw_rest_sym(int i, int inbeam, BEAM* bm) {
+  SYMBOL& s = sym[i];
+  const double x = s.x;
+  double y = s.y;
+  if (inbeam) y = rest_under_beam(static_cast<float>(x), s.head, bm);
+  double achy = 0, anny = 0;
+  drawRest(x, y, s, &achy, &anny);
+  s.achy = static_cast<float>(achy);
+  if (s.ann) s.ann->y = static_cast<float>(anny);
+}
+
+/// Writes text (converted) as a chord symbol or annotation of the symbol at x, at height y,
+/// starting up to MAX_TEXT_LEAD left of it; size is the font size it is measured with.
+void draw_text_at(const char* text, double x, double y, double size, const char* proc) {
+  std::string t;
+  float wid = 0;
+  tex_str(text, t, &wid);
+  const double spc = std::min(0.4 * wid * size, MAX_TEXT_LEAD);
+  a2b("%.1f %.1f (%s) %s ", x - spc, y, t.c_str(), proc);
+}
+
+/// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
+void draw_chord_symbols(FILE* fp) {
+  set_font(fp, cfmt.achordfont, 0);
+  for (int i = 0; i < nsym; i++) {
+    const SYMBOL& s = sym[i];
+    if (s.type != NOTE && s.type != REST) continue;
+    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, cfmt.achordfont.size, "ach");
+    if (s.ann && s.ann->t && s.ann->t[0])
+      draw_text_at(s.ann->t, s.x, s.ann->y, cfmt.annotfont.size, "ann");
+  }
+  a2b("\n");
+}
+
+/// Number of lyric lines under the symbol: one more than its last line with a syllable.
+int lyric_lines(const SYMBOL& s) {
+  for (int j = NWLINE; j > 0; j--)
+    if (s.wordp[j - 1]) return j;
+  return 0;
+}
+
+}  // namespace
+
+void drawSyms(FILE* fp, float bspace, float* bpos) {
+  int inbeam = 0;
+  BEAM bm;
+  double botnote = 0;
+  int nwl = 0;
+  for (int i = 0; i < nsym; i++) {
+    SYMBOL& s = sym[i];
+    nwl = std::max(nwl, lyric_lines(s));
+    if (nbuf + BUFFER_MARGIN > BUFFSZ)
+      rx("PS output exceeds reserved space per staff", " -- increase BUFFSZ1");
+    const double x = s.x;
+    switch (s.type) {
+      case NOTE:
+        draw_note_sym(i, &inbeam, &bm);
+        botnote = std::min(botnote, s.ymn - 5.0);
+        break;
+      case REST: draw_rest_sym(i, inbeam, &bm); break;
+      case BAR:
+        if (s.v != 0) set_ending(i);
+        draw_bar(x, s);
+        break;
+      case CLEF: draw_clef(x, s); break;
+      case TIMESIG: draw_timesig(x, s); break;
+      case KEYSIG:
+        // The voice's key keeps its own signed count; a key change read in the music becomes
+        // the voice's key from here on.
+        draw_ksig(i, x, s);
+        if (s.v < 0 && s.ksig && voice[ivc].key) asgnKsig(voice[ivc].key, s.ksig);
+        break;
+      case INVISIBLE: break;
+      default: putfmt(stderr, ">>> cannot draw symbol type %d\n", s.type); break;
+    }
+  }
+
+  drawNPletBkts();
+  if (ivc == ivc0) draw_barnums(fp);
+  if (voice[ivc].do_ach) draw_chord_symbols(fp);
+  drawAllSlurs();
+  drawAllPhrasings();
+  if (ivc == ivc0) drawEnds();
+  clear_endings();  // endings collected by the other voices are dropped
+
+  float botpos = static_cast<float>(std::min(-static_cast<double>(bspace), botnote));
+  if (nwl > 0) drawVocals(fp, nwl, static_cast<float>(botnote), bspace, &botpos);
+  *bpos = botpos;
+}
+
+void drawVocals(FILE* fp, int nwl, float botnote, float bspace, float* botpos) {
+  const double size = cfmt.vocalfont.size;
+  const double lskip = 1.1 * size;
+  set_font(fp, cfmt.vocalfont, 0);
+  double y = -cfmt.vocalspace;
+  if (botnote - size < y) y = botnote - size;
+  const double f = cfmt.vocalfont.name.find("Helvetica") != std::string::npos ? 1.1 : 1.05;
+  // Width in points of a text measured by the string conversion.
+  auto width_of = [&](std::string_view text, std::string* t) {
+    std::string scratch;
+    float w = 0;
+    tex_str(text, t ? *t : scratch, &w);
+    return w * size * f;
+  };
+  const double hyphen_width = cwid('-') * size * f;
+
+  for (int j = 0; j < std::min(nwl, NWLINE); j++) {
+    bool hyphen_pending = false;
+    double lastx = -10;  // right end of the last word written
+    for (int i = 0; i < nsym; i++) {
+      const char* wp = sym[i].wordp[j];
+      if (!wp) continue;
+      std::string word = wp;
+      double x0 = sym[i].x;
+      // A syllable that ends in "^" is followed by a hyphen; it is measured without the sign.
+      const bool hyphen_after = word.size() > 1 && word.back() == '^';
+      if (hyphen_after) word.pop_back();
+      if (hyphen_pending) {  // centred in the gap before this syllable, where it starts
+        const double g = (x0 - 0.4 * width_of(word, nullptr)) - lastx;
+        a2b("%.1f %.1f whf ", lastx + 0.5 * g - 0.5 * hyphen_width, y);
+      }
+      hyphen_pending = hyphen_after;
+      if (word == "_") {  // the previous word is held: an extender line under this note
+        if (lastx < 0 && i > 0) lastx = sym[i - 1].x + sym[i - 1].wr;
+        if (lastx >= 0 && x0 + 1 > lastx + 3) a2b("%.1f %.1f %.1f wln ", lastx + 3, x0 + 1, y);
+        continue;
+      }
+      if (word == "^") {  // a hyphen of its own under this note
+        a2b("%.1f %.1f whf ", x0, y);
+        lastx = x0 + hyphen_width;
+        continue;
+      }
+      std::string t;
+      const double wid = width_of(word, &t);
+      if (std::isdigit(static_cast<unsigned char>(word[0])))
+        x0 -= 3 * cwid('1') * size * f;  // a verse number stands left of the note
+      else
+        x0 -= 0.4 * wid;
+      if (t != " ") a2b("(%s) %.1f %.1f wd ", t.c_str(), x0, y);
+      lastx = x0 + wid;
+    }
+    if (hyphen_pending) a2b("%.1f %.1f whf ", lastx + 5, y);
+    a2b("\n");
+    y -= lskip;
+  }
+  *botpos = static_cast<float>(y + lskip - bspace);
+}

@@ -1,0 +1,202 @@
+#include "draw/bars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "format/format.h"
+#include "output/buffer.h"
+#include "output/fonts.h"
+#include "parse/keys.h"
+#include "parse/symbols.h"
+#include "support/printf.h"
+#include "support/text.h"
+
+std::array<ENDINGS, MAXENDINGS> ending;
+int num_ending = 0;
+int mes1 = 0;
+
+namespace {
+
+constexpr double REPEAT_DOTS_GAP = 10;    // from a repeat bar to its first pair of dots
+constexpr double REPEAT_DOTS_STEP = 6;    // from one pair of dots to the next
+constexpr double OPEN_ENDING_LENGTH = 50; // bracket of an ending that runs past the line end
+constexpr double LABEL_HEIGHT = 32;       // bar labels and numbers, 8 points above the staff
+
+bool surplus_reported = false;  // the report of a line with too many endings is written once
+
+/// The text as the body of a PostScript string.
+std::string ps_string(std::string_view text) {
+  std::string t;
+  tex_str(text, t, nullptr);
+  return t;
+}
+
+/// Vertical shift of a key signature for the clef: its positions are those of a treble staff.
+int clef_shift(int clef) {
+  if (clef >= ALTO && clef <= ALTO_P8) return -3;
+  if (clef >= BASS && clef <= BASS_P8) return -6;
+  return 0;  // treble clefs, the clefs without a staff, and any other code
+}
+
+/// True for a bar at which an ending bracket stops.
+bool closes_ending(const SYMBOL& s) {
+  switch (s.u) {
+    case BAR_LREP:
+    case BAR_RREP:
+    case BAR_DREP:
+    case BAR_THICK_THIN:
+    case BAR_THIN_THICK: return true;
+    default: return s.v > 0 || !s.vtxt.empty();
+  }
+}
+
+const char* annotation_text(const SYMBOL& s) {
+  return s.ann && s.ann->t && s.ann->t[0] ? s.ann->t : nullptr;
+}
+
+/// Selects font unless it is the current one (*current: 0 none, 1 label font, 2 number font).
+void select_font(FILE* fp, int* current, int which, const FONTSPEC& font) {
+  if (*current == which) return;
+  set_font(fp, font, 0);
+  *current = which;
+}
+
+}  // namespace
+
+void draw_bar(double x, const SYMBOL& s) {
+  const int rep = std::max(s.rep, 1);
+  switch (s.u) {
+    case BAR_SINGLE: a2b("%.1f bar\n", x); break;
+    case BAR_DOUBLE: a2b("%.1f dbar\n", x); break;
+    case BAR_LREP:
+      a2b("%.1f fbar1 %.1f rdots\n", x, x + REPEAT_DOTS_GAP);
+      for (int k = 1; k < rep; k++) a2b("%.1f rdots\n", x + REPEAT_DOTS_GAP + REPEAT_DOTS_STEP * k);
+      break;
+    case BAR_RREP:
+      a2b("%.1f fbar2 %.1f rdots\n", x, x - REPEAT_DOTS_GAP);
+      for (int k = 1; k < rep; k++) a2b("%.1f rdots\n", x - REPEAT_DOTS_GAP - REPEAT_DOTS_STEP * k);
+      break;
+    case BAR_DREP:  // the two thick bars overlap into one, thin lines and dots on either side
+      a2b("%.1f fbar1 %.1f rdots\n", x - 1, x + 9);
+      a2b("%.1f fbar2 %.1f rdots\n", x + 1, x - 9);
+      break;
+    case BAR_THICK_THIN: a2b("%.1f fbar1\n", x); break;
+    case BAR_THIN_THICK: a2b("%.1f fbar2\n", x); break;
+    case BAR_INVIS: break;
+    default: putfmt(stderr, ">>> dont know how to draw bar type %d\n", s.u); break;
+  }
+  a2b("\n");
+}
+
+void draw_timesig(double x, const SYMBOL& s) {
+  switch (s.w) {
+    case 4: a2b("%.1f nsig\n", x); break;
+    case 1: a2b("%.1f csig\n", x); break;
+    case 2: a2b("%.1f ctsig\n", x); break;
+    default: a2b("%.1f (%s) (%d) tsig\n", x, ps_string(s.ach).c_str(), s.v); break;
+  }
+}
+
+int draw_ksig(int /*sn*/, double x, const SYMBOL& s) {
+  const int count = s.v >= 0 ? s.v : s.acc1;
+  if (count > 7) {
+    putfmt(stderr, "+++ Keysig seems to have %d symbols ???\n", count);
+    return 0;
+  }
+  // A key change read in the music carries its own key; the signature that opens a staff line
+  // stands for the voice's key.
+  const KEYSTR* ks = (s.v < 0 && s.ksig) ? s.ksig : voice[ivc].key;
+  if (!ks) return 0;
+  const kdata& k = ks->data;
+  const int shift = clef_shift(k.clef);
+  const int n = std::clamp(k.accs, 0, KEY_MAXACC);
+  double p = x;
+  for (int a = 0; a < n; a++) {
+    if (a > 0 && std::abs(k.apos[a] - k.apos[a - 1]) <= 11) p += 2;  // close neighbours
+    const char* proc = k.atyp[a] == A_SH ? "sh0" : k.atyp[a] == A_FT ? "ft0"
+                       : k.atyp[a] == A_NT ? "nt0" : nullptr;
+    if (proc) a2b("%.1f %d %s ", p, k.apos[a] + shift, proc);
+    p += 5;
+  }
+  return n;
+}
+
+void draw_barnums(FILE* fp) {
+  int font = 0;
+  bool note_passed = false;
+  for (int i = 0; i < nsym; i++) {
+    const SYMBOL& s = sym[i];
+    if (s.type == NOTE || s.type == REST) note_passed = true;
+    if (s.type != BAR) continue;
+    const char* label = !s.ach.empty() ? s.ach.c_str() : annotation_text(s);
+    if (label) {
+      select_font(fp, &font, 1, cfmt.barlabelfont);
+      a2b(" %.1f %.1f M (%s) cshow ", static_cast<double>(s.x), LABEL_HEIGHT,
+          ps_string(label).c_str());
+    }
+    if (s.t == 0) continue;
+    const bool every_n = cfmt.barnums > 0 && s.t % cfmt.barnums == 0 && !label;
+    const bool line_start = cfmt.barnums == 0 && !note_passed;
+    if (!every_n && !line_start) continue;
+    select_font(fp, &font, 2, cfmt.barnumfont);
+    if (cfmt.barnums == 0) a2b(" 0 38 M (%d) rshow ", s.t);
+    else a2b(" %.1f %.1f M (%d) cshow ", static_cast<double>(s.x), LABEL_HEIGHT, s.t);
+  }
+  a2b("\n");
+}
+
+void set_ending(int i) {
+  const SYMBOL& start = sym[i];
+  const int num = start.v;
+  const int mesmax = num == 2 ? mes1 : 0;
+  int mes = 0;
+  int j0 = -1, j1 = -1;
+  for (int j = i + 1; j < nsym; j++) {
+    const SYMBOL& s = sym[j];
+    if (s.type != BAR) continue;
+    if (s.u != BAR_INVIS) mes++;
+    if (mes == 1) j1 = j;
+    if (closes_ending(s) || (num == 2 && mes > 0 && mes >= mesmax)) {
+      j0 = j;
+      break;
+    }
+  }
+  if (j0 < 0) j0 = j1;
+
+  if (num_ending >= MAXENDINGS) {
+    if (!surplus_reported)
+      putfmt(stderr, ">>> more than %d endings on one staff line, the rest are not drawn\n",
+             MAXENDINGS);
+    surplus_reported = true;
+  } else {
+    ENDINGS& e = ending[num_ending++];
+    e.num = num;
+    e.etxt = !start.vtxt.empty() ? start.vtxt.substr(0, VTXTLEN) : strfmt("%d", num);
+    e.a = start.x;
+    e.b = j0 >= 0 ? static_cast<double>(sym[j0].x) : -1;
+    if (num == 1) e.b -= 3;
+    e.type = (j0 >= 0 && sym[j0].u == BAR_SINGLE) ? E_OPEN : E_CLOSED;
+  }
+  if (num == 1) mes1 = mes;
+  if (num == 2) mes1 = 0;
+}
+
+void drawEnds() {
+  for (int k = 0; k < num_ending; k++) {
+    const ENDINGS& e = ending[k];
+    const std::string t = ps_string(e.etxt);
+    if (std::trunc(e.b) < 0)  // the ending runs past the end of the line
+      a2b("%.1f %.1f (%s) end2\n", e.a, e.a + OPEN_ENDING_LENGTH, t.c_str());
+    else if (e.type == E_CLOSED)
+      a2b("%.1f %.1f (%s) end1\n", e.a, e.b, t.c_str());
+    else
+      a2b("%.1f %.1f (%s) end2\n", e.a, e.b, t.c_str());
+  }
+  clear_endings();
+}
+
+void clear_endings() {
+  num_ending = 0;
+  surplus_reported = false;
+}

@@ -1,0 +1,30 @@
+// src/draw/notes.h
+/// Notes, rests and grace notes: the heads of a note or chord with their accidentals, dots and
+/// ledger lines, the stem and flags, the decorations above and below, the grace notes that lead
+/// into the note, and rests with their dots. Everything goes into the page buffer as calls of the
+/// library's procedures; the heads and rests set the PostScript position x y that the stem,
+/// flags, dots, ledger lines, accidentals and decorations written after them are drawn from.
+#pragma once
+
+struct SYMBOL;
+
+constexpr int MAXGRDRAW = 20;  ///< grace notes drawn before one note: the last ones, nearest it
+
+/// Writes note s at x, with its grace notes, heads, stem, flags (when fl is 1), decorations and
+/// ledger lines, on one output line. w is the room the note needs (its wl plus the previous
+/// symbol's wr), d its distance from the previous symbol. *achy and *anny receive the heights of
+/// its chord symbol and annotation. Returns the height reached by its staccato and slide marks.
+double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* achy,
+                 double* anny);
+/// Writes head m of note s with the ledger line of a displaced head, its dots and accidental.
+void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m);
+/// Writes the decorations of s (last to first: marks at the head, then marks above). Returns
+/// the height reached after the marks at the head; *tp receives the height after all of them.
+double draw_decos(double x, const SYMBOL& s, double* tp);
+/// Writes rest s at (x, yy) with its dots; an invisible rest writes nothing. *achy and *anny
+/// are set to the height of chord symbols and annotations of rests, 38.
+void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny);
+/// Writes the grace notes of s that lead into the note at x: heads, accidentals, ledger lines,
+/// a slashed flag for a single one or a fitted beam for a group, and the slur to the note when
+/// slurgraces is set. More than MAXGRDRAW are cut to the last MAXGRDRAW with one report.
+void drawGraceNotes(double x, double w, double d, const SYMBOL& s);
