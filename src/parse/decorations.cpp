@@ -7,6 +7,7 @@
 #include "parse/keys.h"
 #include "parse/notes.h"
 #include "parse/scanner.h"
+#include "parse/transpose.h"
 #include "support/printf.h"
 #include "support/text.h"
 
@@ -241,6 +242,7 @@ int parse_grace_sequence(std::array<int, MAXGR>& pgr, std::array<int, MAXGR>& ag
       report_once_per_line("Unexpected symbol in grace note sequence", p);
       continue;
     }
+    const char letter = *p;
     int pitch = numeric_pitch(*p++);
     for (; *p == '\'' || *p == ','; p++) {
       if (*p == '\'') {
@@ -251,10 +253,12 @@ int parse_grace_sequence(std::array<int, MAXGR>& pgr, std::array<int, MAXGR>& ag
         if (lastks) lastks->shdn++;
       }
     }
+    int gacc = acc;
+    transpose_note(letter_index(letter), &pitch, &gacc);
     parse_length();  // a length may be written; grace notes have none of their own
     if (n < MAXGR) {
       pgr[n] = pitch;
-      agr[n] = acc;
+      agr[n] = gacc;
       n++;
     } else if (!cut) {
       syntax(strfmt("Too many grace notes, cut to %d", MAXGR).c_str(), q);

@@ -301,6 +301,8 @@ int nocasecmpn(std::string_view s1, std::string_view s2, int n) {
 
 bool is_note_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
 
+int letter_index(char c) { return c >= 'a' ? c - 'a' : c - 'A'; }
+
 int clefoffset(char note) {
   switch (note) {
     case 'B': return 0;

@@ -54,6 +54,8 @@ int fillKsig(KEYSTR* ks, int sf);
 int addMode(KEYSTR* ks, int sf, int clef);
 /// True for a note letter, "A" to "G" or "a" to "g".
 bool is_note_letter(char c);
+/// Index of a note letter of either case: 0 for A ... 6 for G.
+int letter_index(char c);
 /// Diatonic steps from a clef's middle note to the B on the middle line of a treble staff.
 int clefoffset(char note);
 /// Height in points of a signature accidental on a treble staff ("E" 0 ... "g" 27; else -3).

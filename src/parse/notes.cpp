@@ -193,6 +193,7 @@ int parse_basic_note(int* pitch, int* length, int* accidental) {
     if (*p) p++;
     return 0;
   }
+  const char letter = *p;
   int pit = numeric_pitch(*p++);
   for (; *p == '\'' || *p == ','; p++) {
     if (*p == '\'') {
@@ -203,6 +204,7 @@ int parse_basic_note(int* pitch, int* length, int* accidental) {
       if (lastks) lastks->shdn++;
     }
   }
+  transpose_note(letter_index(letter), &pit, &acc);
   *pitch = pit;
   *accidental = acc;
   *length = parse_length();

@@ -1,7 +1,7 @@
 #include "parse/transpose.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cstddef>
 
 #include "parse/keys.h"
@@ -44,6 +44,84 @@ const char* acc_text(int acc) {
   }
 }
 
+// Accidental codes as half tones from the natural letter, and back.
+int acc_value(int code) {
+  switch (code) {
+    case A_SH: return 1;
+    case A_DSH: return 2;
+    case A_FT: return -1;
+    case A_DFT: return -2;
+    default: return 0;  // natural
+  }
+}
+
+int acc_code(int value) {
+  switch (value) {
+    case 1: return A_SH;
+    case 2: return A_DSH;
+    case -1: return A_FT;
+    case -2: return A_DFT;
+    default: return A_NT;
+  }
+}
+
+// The letter as a signature writes it: in the octave of the standard order of sharps ("fcgdAeB")
+// or of flats ("BeAdGcF"), so that it stands at its usual place on the staff.
+char signature_letter(int letter, bool flat) {
+  static constexpr char sharp_case[7] = {'A', 'B', 'c', 'd', 'e', 'f', 'g'};
+  static constexpr char flat_case[7] = {'A', 'B', 'c', 'd', 'e', 'F', 'G'};
+  return flat ? flat_case[letter] : sharp_case[letter];
+}
+
+bool is_standard_signature(const kdata& d, int sf) {
+  KEYSTR standard;
+  fillKsig(&standard, sf);
+  if (standard.data.accs != d.accs) return false;
+  for (int a = 0; a < d.accs; ++a)
+    if (standard.data.atyp[a] != d.atyp[a] || letter_index(static_cast<char>(standard.data.aval[a])) !=
+                                                  letter_index(static_cast<char>(d.aval[a])))
+      return false;
+  return true;
+}
+
+void put_signature_acc(kdata& d, int value, int letter) {
+  if (d.accs >= KEY_MAXACC) return;
+  value = std::clamp(value, -2, 2);
+  const char c = signature_letter(letter, value < 0);
+  d.atyp[d.accs] = acc_code(value);
+  d.aval[d.accs] = c;
+  d.apos[d.accs] = note_pos(c);
+  ++d.accs;
+}
+
+// An explicit signature ("K:D ^g", "K:C ^f_B") names the accidental of every letter it lists;
+// the letters it does not list are natural. Transposed, every letter moves to its new letter
+// with its accidental corrected: the new signature lists the moved entries, in their order
+// (a natural stays a natural), then the other letters that come out sharp or flat, in the
+// standard orders.
+void move_explicit_signature(kdata& d) {
+  std::array<int, 7> value{};  // half tones of each old letter from its natural
+  std::array<int, 7> place{};  // for a listed letter, its place in the old list from 1
+  int listed = 0;
+  for (int a = 0; a < std::min(d.accs, KEY_MAXACC); ++a) {
+    const int i = mod(letter_index(static_cast<char>(d.aval[a])), 7);
+    value[i] = acc_value(d.atyp[a]);  // a letter written twice keeps its last accidental
+    if (!place[i]) place[i] = ++listed;
+  }
+  d.accs = 0;
+  for (int k = 1; k <= listed; ++k)
+    for (int i = 0; i < 7; ++i)
+      if (place[i] == k) put_signature_acc(d, value[i] + d.add_acc[i], mod(i + d.add_transp, 7));
+  for (const char* order : {"FCGDAEB", "BEADGCF"}) {
+    const bool sharps = order[0] == 'F';
+    for (const char* c = order; *c; ++c) {
+      const int i = mod(*c - 'A' - d.add_transp, 7);  // the old letter that lands on c
+      if (!place[i] && (sharps ? d.add_acc[i] > 0 : d.add_acc[i] < 0))
+        put_signature_acc(d, d.add_acc[i], *c - 'A');
+    }
+  }
+}
+
 void trace_conversions(const kdata& d, int sf_old) {
   trace("old & new keysig    conversions\n");
   for (int i = 0; i < 7; ++i) {
@@ -67,7 +145,7 @@ int get_halftones(const KEYSTR& key, std::string_view tspec) {
   else if (tspec[0] == '_') dir = -1;
   if (dir != 0) ++i;
   if (i < tspec.size() && is_note_letter(tspec[i])) {
-    int target = semitone[std::toupper(static_cast<unsigned char>(tspec[i])) - 'A'];
+    int target = semitone[letter_index(tspec[i])];
     ++i;
     if (i < tspec.size()) {
       if (tspec[i] == 'b') --target;
@@ -119,12 +197,17 @@ void set_transtab(int nht, KEYSTR* key) {
   int sfnew = 0;
   int addt = 0;
   shift_key(sf_old, nht, &sfnew, &addt);
+  const bool standard = is_standard_signature(d, sf_old);
   d.sf = sfnew;
   d.add_transp = addt;
   for (int i = 0; i < 7; ++i) {
     int j = mod(addt + i, 7);
     d.add_acc[i] = letter_acc(j, sfnew) - letter_acc(i, sf_old);
   }
+  // The signature drawn follows: the standard one of the new count, or the written accidentals
+  // moved with the notes.
+  if (standard) fillKsig(key, sfnew);
+  else move_explicit_signature(d);
   if (verbose > 2) {
     int root = mod(d.root, 7);
     int newroot = mod(root + addt, 7);
@@ -146,7 +229,7 @@ std::string transpose_chord(std::string_view text, const KEYSTR* key) {
     if (i < text.size() && is_note_letter(text[i])) {
       char c = text[i++];
       bool low = c >= 'a';
-      int letter = (low ? c - 'a' : c - 'A');
+      int letter = letter_index(c);
       int acc = 0;
       if (i < text.size() && text[i] == 'b') acc = -1, ++i;
       else if (i < text.size() && text[i] == '#') acc = 1, ++i;
@@ -163,4 +246,26 @@ std::string transpose_chord(std::string_view text, const KEYSTR* key) {
 void ach_transpose(KEYSTR* key) {
   if (halftones == 0 || !key) return;
   ach = transpose_chord(ach, key).substr(0, PENDING_ACHLEN);
+}
+
+void transpose_note(int letter, int* pitch, int* acc) {
+  if (halftones == 0 || ivc < 0 || ivc >= nvoice || !voice[ivc].key) return;
+  const kdata& d = voice[ivc].key->data;
+  letter = mod(letter, 7);
+  *pitch += d.add_transp;
+  if (*acc == 0) return;  // the key signature carries the change
+  int j = mod(letter + d.add_transp, 7);
+  int v = acc_value(*acc) + d.add_acc[letter];
+  // Beyond a double sharp or flat the note is spelled on the neighbouring letter.
+  while (v > 2) {
+    v -= mod(semitone[mod(j + 1, 7)] - semitone[j], 12);
+    j = mod(j + 1, 7);
+    ++*pitch;
+  }
+  while (v < -2) {
+    v += mod(semitone[j] - semitone[mod(j - 1, 7)], 12);
+    j = mod(j - 1, 7);
+    --*pitch;
+  }
+  *acc = acc_code(v);
 }

@@ -44,7 +44,11 @@ class ParseTest : public ::testing::Test {
     ivc = find_voice("1", &isnew);
   }
 
-  void TearDown() override { release(); }
+  void TearDown() override {
+    release();
+    maxSyms = saved_maxSyms;
+    maxVc = saved_maxVc;
+  }
 
   /// Frees what the symbols and voices of the previous tune own.
   static void release() {
@@ -73,4 +77,8 @@ class ParseTest : public ::testing::Test {
   /// Symbol k of voice v.
   static const SYMBOL& S(int k, int v = 0) { return symv[v][k]; }
   static int count(int v = 0) { return voice[v].nsym; }
+
+ private:
+  // the table sizes of the run, as they were when the test began (SetUp may run again inside it)
+  const int saved_maxSyms = maxSyms, saved_maxVc = maxVc;
 };

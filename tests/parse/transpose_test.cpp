@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parse/keys.h"
+#include "parse_fixture.h"
 #include "parse/symbols.h"
 #include "parse/transpose.h"
 #include "support/diag.h"
@@ -146,4 +147,104 @@ TEST(Transpose, TracesAtHighVerbosity) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Transpose root from C to B (shift by -1 halftone)\n");
   verbose = saved;
+}
+
+namespace {
+
+/// The accidentals of a signature as text: "^f ^c", "_B _e", "=f".
+std::string signature(const KEYSTR& ks) {
+  std::string s;
+  for (int a = 0; a < ks.data.accs; a++) {
+    if (!s.empty()) s += ' ';
+    const int t = ks.data.atyp[a];
+    s += t == A_SH ? "^" : t == A_FT ? "_" : t == A_NT ? "=" : t == A_DSH ? "^^" : "__";
+    s += static_cast<char>(ks.data.aval[a]);
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(Transpose, SignatureFollowsTheKey) {
+  struct Case {
+    const char* key;
+    int nht;
+    const char* accidentals;
+  };
+  const Case cases[] = {
+      {"C", 2, "^f ^c"},
+      {"F", 1, "_B _e _A _d _G _c"},
+      {"G", -2, "_B"},
+      {"Eb", 3, "_B _e _A _d _G _c"},  // E flat up a minor third: G flat major
+      {"C", 0, ""},
+      // written accidentals move with the notes; letters that come out sharp join them
+      {"D ^g", 2, "^A ^f ^c"},
+      {"C =f", 2, "=g ^f ^c"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(signature(prepared(c.key, c.nht)), c.accidentals) << c.key << " " << c.nht;
+  // each accidental stands at its usual height: F sharp on the top line, C sharp in the third
+  // space, B flat on the middle line
+  const KEYSTR d = prepared("C", 2);
+  EXPECT_EQ(d.data.apos[0], 24);
+  EXPECT_EQ(d.data.apos[1], 15);
+  EXPECT_EQ(prepared("F", 1).data.apos[0], 12);
+}
+
+class TransposedNotes : public ParseTest {
+ protected:
+  /// Prepares the voice's key for nht halftones, as a K: field does under -t.
+  void key(const char* text, int nht) {
+    parseKey(text, voice[ivc].key, 1);
+    halftones = nht;
+    set_transtab(nht, voice[ivc].key);
+  }
+  void TearDown() override {
+    halftones = 0;
+    ParseTest::TearDown();
+  }
+};
+
+TEST_F(TransposedNotes, PitchesMoveAndAccidentalsAreRespelled) {
+  struct Case {
+    const char* key;
+    int nht;
+    const char* note;
+    int pitch, acc;
+  };
+  const Case cases[] = {
+      {"C", 2, "C", 17, 0},         // C becomes D; the signature carries the F and C sharps
+      {"C", 2, "F", 20, 0},         // F becomes G
+      {"C", 2, "^F", 20, A_SH},     // F sharp becomes G sharp
+      {"C", 2, "_B,", 16, A_NT},    // B flat becomes C, natural in D major
+      {"F", 1, "_B", 23, A_FT},     // B flat becomes C flat in G flat major
+      {"F", 1, "=B", 23, A_NT},     // B natural becomes C natural
+      {"C", 1, "^^F", 20, A_SH},    // F double sharp (G) up a half tone: G sharp
+      {"C", 1, "__E", 19, A_DFT},   // E double flat (D) up: F double flat
+      {"G", 1, "__F", 19, A_FT},    // beyond a triple flat: F flat, not G triple flat
+      {"F", -1, "^^B", 22, A_SH},   // beyond a triple sharp: B sharp, not A triple sharp
+      {"C", 12, "c", 30, 0},        // an octave up
+      {"C", -14, "^c", 15, A_NT},   // down an octave and a tone: B, natural in B flat major
+  };
+  for (const Case& c : cases) {
+    key(c.key, c.nht);
+    const int k = count();
+    parse_clean(c.note);
+    ASSERT_EQ(count(), k + 1) << c.note;
+    EXPECT_EQ(S(k).pits[0], c.pitch) << c.key << " " << c.nht << " " << c.note;
+    EXPECT_EQ(S(k).accs[0], c.acc) << c.key << " " << c.nht << " " << c.note;
+  }
+}
+
+TEST_F(TransposedNotes, GraceNotesAndChordNotesMoveToo) {
+  key("C", 2);
+  parse_clean("{^fg}[CE^G]");
+  const SYMBOL& s = S(count() - 1);
+  EXPECT_EQ(s.gr.p[0], 27);
+  EXPECT_EQ(s.gr.a[0], A_SH);
+  EXPECT_EQ(s.gr.p[1], 28);
+  EXPECT_EQ(s.pits[0], 17);
+  EXPECT_EQ(s.pits[1], 19);
+  EXPECT_EQ(s.pits[2], 21);
+  EXPECT_EQ(s.accs[2], A_SH);
 }
