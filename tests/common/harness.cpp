@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,4 +202,51 @@ SoxInfo sox_info(const std::string& path) {
     }
   }
   return s;
+}
+
+double SoxStat::operator[](const std::string& name) const {
+  const auto it = value.find(name);
+  return it == value.end() ? -1 : it->second;
+}
+
+SoxStat sox_stat(const std::string& path, double start, double length) {
+  std::vector<std::string> argv = {"sox", path, "-n", "trim", std::to_string(start)};
+  if (length >= 0) argv.push_back(std::to_string(length));
+  argv.push_back("stat");
+  const RunResult r = run_program(argv);
+  SoxStat s;
+  s.log = r.err;
+  s.ok = r.status == 0;
+  std::istringstream in(r.err);
+  std::string line;
+  while (std::getline(in, line)) {
+    // sox asks for room for a note after the six header words, which the format allows to
+    // leave out; anything else it warns about is a fault of the file
+    if (line.find("FAIL") != std::string::npos ||
+        (line.find("WARN") != std::string::npos && line != "sox WARN au: header size 24 is too small"))
+      s.ok = false;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name;
+    for (char c : line.substr(0, colon))
+      if (c != ' ' || (!name.empty() && name.back() != ' ')) name += c;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    char* end = nullptr;
+    const std::string val = line.substr(colon + 1);
+    const double d = std::strtod(val.c_str(), &end);
+    if (end != val.c_str()) s.value[name] = d;
+  }
+  return s;
+}
+
+std::vector<double> sox_samples(const std::string& path) {
+  const RunResult r = run_program({"sox", "-V1", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"});
+  std::vector<double> samples;
+  if (r.status != 0) return samples;
+  for (size_t i = 0; i + 1 < r.out.size(); i += 2) {
+    const auto lo = static_cast<unsigned char>(r.out[i]);
+    const auto hi = static_cast<unsigned char>(r.out[i + 1]);
+    samples.push_back(static_cast<int16_t>(lo | hi << 8) / 32768.0);
+  }
+  return samples;
 }

@@ -3,6 +3,7 @@
 /// reading audio back with sox, and scratch folders.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,3 +71,16 @@ struct SoxInfo {
   std::string encoding;  ///< for example "u-law"
 };
 SoxInfo sox_info(const std::string& path);
+/// What "sox FILE -n trim START LENGTH stat" reports on a stretch of an audio file (the whole
+/// file when length is negative), by name with single blanks ("RMS amplitude", "Rough
+/// frequency", "Length (seconds)"); ok when sox read it without complaint (it only remarks, as
+/// on every such file, that the header holds no room for a note).
+struct SoxStat {
+  bool ok = false;
+  std::string log;  ///< sox's standard error
+  std::map<std::string, double> value;
+  double operator[](const std::string& name) const;
+};
+SoxStat sox_stat(const std::string& path, double start = 0, double length = -1);
+/// The samples of an audio file as sox decodes them, scaled to -1 .. 1; empty when sox fails.
+std::vector<double> sox_samples(const std::string& path);
