@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "common/harness.h"
+#include "listen.h"
 #include "format/format.h"
 #include "input/fields.h"
 #include "input/reader.h"
@@ -123,22 +122,8 @@ class PlayTest : public ::testing::Test {
     return note_name(frequency(start, len));
   }
 
-  /// RMS amplitude of the samples between start and start + len seconds of music.
-  double rms(double start, double len) const {
-    double sum = 0;
-    const auto [a, b] = range(start, len);
-    for (size_t i = a; i < b; i++) sum += samples[i] * samples[i];
-    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
-  }
-
-  /// Frequency between start and start + len seconds of music, from the upward zero
-  /// crossings.
-  double frequency(double start, double len) const {
-    const auto [a, b] = range(start, len);
-    int up = 0;
-    for (size_t i = a + 1; i < b; i++) up += samples[i - 1] < 0 && samples[i] >= 0;
-    return b > a ? up * 8000.0 / static_cast<double>(b - a) : 0;
-  }
+  double rms(double start, double len) const { return listen::rms(samples, start, len); }
+  double frequency(double start, double len) const { return listen::frequency(samples, start, len); }
 
   /// Nearest note name of a frequency, within a quarter tone; "?" otherwise.
   static std::string note_name(double hz) {
@@ -155,14 +140,6 @@ class PlayTest : public ::testing::Test {
   std::vector<double> samples;  ///< the file as sox decodes it, after play()
 
  private:
-  // Sample indices of a stretch of music (the file starts half a second before the music).
-  std::pair<size_t, size_t> range(double start, double len) const {
-    const auto at = [this](double t) {
-      return std::min(samples.size(), static_cast<size_t>(std::max(0.0, (t + 0.5) * 8000)));
-    };
-    return {at(start), at(start + len)};
-  }
-
   // The time of every symbol from the start of the block, and the position list of all voices
   // with the durations between positions.
   static void set_grid() {
