@@ -8,7 +8,6 @@
 #include "layout/alignment.h"
 #include "main/run_state.h"
 #include "parse/symbols.h"
-#include "parse/transpose.h"
 #include "playback/tones.h"
 #include "support/diag.h"
 #include "support/printf.h"
@@ -330,9 +329,7 @@ int hs_shift(int pit, int acc, AU_ATAB& atab, const KEYSTR& key) {
   int& written = atab[static_cast<size_t>(staff_letter(pit))];
   if (acc) written = acc;
   const int semis = written ? acc_semitones(written) : key_semitones(key, letter);
-  // What sounds is what is drawn: the transposed music is the written music moved by the
-  // tune's halftones.
-  return semitone[letter] + semis + 12 * floor_div7(sounding) + halftones;
+  return semitone[letter] + semis + 12 * floor_div7(sounding);
 }
 
 void au_write_note(double t0, double tn, double tx, int hs, const AU_QUALITY& q, double amp,

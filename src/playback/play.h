@@ -41,9 +41,9 @@ void au_play_note(int v, int k, double t0, double tn, double tadd, double tgr, c
 /// away until tx.
 void au_write_note(double t0, double tn, double tx, int hs, const AU_QUALITY& q, double amp,
                    SBUF& sb);
-/// Sounding semitones from middle C of a note stored at pitch pit with accidental acc, under
-/// the bar's accidentals atab and the key (its clef, its signature and the tune's
-/// transposition); a written accidental is recorded in atab.
+/// Sounding semitones from middle C of a note stored at pitch pit with accidental acc (as it is
+/// drawn, transposed or not), under the bar's accidentals atab and the key's clef and
+/// signature; a written accidental is recorded in atab.
 int hs_shift(int pit, int acc, AU_ATAB& atab, const KEYSTR& key);
 /// The last note of the tie chain that starts at symbol k of voice v (at position pos), or k.
 int find_ties(int pos, int v, int k, const AU_ATAB& atab, const KEYSTR& key,

@@ -11,59 +11,28 @@
 #include <vector>
 
 #include "common/harness.h"
-#include "listen.h"
-#include "format/format.h"
-#include "input/fields.h"
-#include "input/reader.h"
-#include "input/tunes.h"
 #include "layout/alignment.h"
-#include "main/run_state.h"
-#include "parse/keys.h"
-#include "parse/scanner.h"
-#include "parse/symbols.h"
+#include "listen.h"
+#include "parse/parse_fixture.h"
 #include "parse/transpose.h"
-#include "parse/voices.h"
 #include "playback/audio.h"
 #include "playback/play.h"
-#include "support/diag.h"
-#include "support/memory.h"
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public ParseTest {
  protected:
   void SetUp() override {
-    release();
-    maxSyms = 400;
-    maxVc = 4;
-    voice.assign(maxVc, VCESPEC{});
-    symv.assign(maxVc, std::vector<SYMBOL>(maxSyms));
+    ParseTest::SetUp();
     xp.assign(maxSyms + 1, XPOS{});
     for (XPOS& x : xp) x.p.assign(maxVc, -1);
     set_standard_format(cfmt);
     cfmt.playtempo = 60;  // a quarter note lasts one second
-    verbose = 0;
-    vb = 1;
-    linenum = 1;
     mline = 0;
     halftones = 0;
-    within_block = within_tune = do_this_tune = 1;
   }
 
   void TearDown() override {
     close_audio_file();
-    release();
-  }
-
-  /// Frees what the symbols and voices of the previous block own.
-  static void release() {
-    for (auto& list : symv)
-      for (SYMBOL& s : list)
-        if (s.ksig || s.ann) zeroSym(&s, "test");
-    for (VCESPEC& v : voice)
-      for (KEYSTR** k : {&v.key, &v.key0, &v.key1})
-        if (*k) {
-          Free(*k, "test");
-          *k = nullptr;
-        }
+    ParseTest::TearDown();
   }
 
   /// A block under the header key K:key with quarter notes as the default length: voice i
