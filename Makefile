@@ -3,8 +3,10 @@
 #   make check  install what the tests need, build with ASan and UBSan, run every test
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_MINUTES ?= 10
+FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all demo check deps install uninstall view glyphs bench clean
+.PHONY: all demo check deps install uninstall view glyphs bench fuzz clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNOTASET_TESTS=OFF
@@ -47,8 +49,15 @@ glyphs: deps
 	NOTASET_GLYPH_SHEET=$(CURDIR)/out/glyphs.ps build-check/tests/test_draw --gtest_filter='GlyphSheet.*'
 	gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r300 -sOutputFile=docs/glyphs.png out/glyphs.ps
 
+# The whole pipeline timed against its targets, then the reading and parsing throughput.
 bench: all
+	bench/pipeline
 	bench/parse-throughput
 
+# A fuzzing campaign of FUZZ_MINUTES minutes on FUZZ_JOBS cores, its summary, and the triage of
+# what it found (in build-fuzz/findings/).
+fuzz: deps
+	fuzz/run $(FUZZ_MINUTES) $(FUZZ_JOBS)
+
 clean:
-	rm -rf build build-check out
+	rm -rf build build-check build-fuzz build-asan out
