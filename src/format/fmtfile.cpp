@@ -78,11 +78,11 @@ constexpr Keyword fnt(const char* w, FONTSPEC FORMAT::*font) {
   return {w, Kind::FONT, nullptr, nullptr, font};
 }
 
-// The keywords that set one field each; "strictness", "scale", "playtempo", "auquality", "font"
-// and "end" are handled on their own.
+// The keywords that set one field each; "staffwidth", "strictness", "scale", "playtempo",
+// "auquality", "font" and "end" are handled on their own.
 const Keyword keywords[] = {
-    len("pageheight", &FORMAT::pageheight),       len("staffwidth", &FORMAT::staffwidth),
-    len("topmargin", &FORMAT::topmargin),         len("botmargin", &FORMAT::botmargin),
+    len("pageheight", &FORMAT::pageheight),       len("topmargin", &FORMAT::topmargin),
+    len("botmargin", &FORMAT::botmargin),
     len("leftmargin", &FORMAT::leftmargin),       len("topspace", &FORMAT::topspace),
     len("wordsspace", &FORMAT::wordsspace),       len("titlespace", &FORMAT::titlespace),
     len("subtitlespace", &FORMAT::subtitlespace), len("composerspace", &FORMAT::composerspace),
@@ -162,9 +162,22 @@ void set_scale(const char* l, int nch, FORMAT& f) {
     wng("Scale factor must be above 0, line ignored: ", l);
 }
 
+// Text is centred on the staff width and text blocks are filled to it, so a width of 0 or below
+// is refused and the previous one kept.
+void set_staffwidth(const char* l, int nch, FORMAT& f) {
+  float v = f.staffwidth;
+  g_unum(l, l + nch, v);
+  if (v > 0)
+    f.staffwidth = v;
+  else
+    wng("Staff width must be above 0, line ignored: ", l);
+}
+
 // Handles the keywords outside the table; false when w is none of them.
 bool apply_special(const std::string& w, const char* l, int nch, FORMAT& f) {
-  if (w == "strictness") {
+  if (w == "staffwidth") {
+    set_staffwidth(l, nch, f);
+  } else if (w == "strictness") {
     g_fltv(l, nch, f.strict1);
     f.strict2 = f.strict1;
   } else if (w == "scale") {
@@ -235,9 +248,15 @@ void g_fspc(const char* l, int nch, FONTSPEC& fn) {
   const std::string size = next_word(l, pos, MAXFONTWORD);
   const std::string flag = next_word(l, pos, MAXFONTWORD);
   if (!name.empty() && name != "*") fn.name = name.substr(0, MAXFONTNAME);
+  // text is scaled to the font size: a size of 0 or below would print nothing, or stop the
+  // PostScript interpreter, so it is refused and the previous size kept
   double d = 0;
-  if (!size.empty() && size != "*" && read_number(size.c_str(), d, nullptr))
-    fn.size = static_cast<float>(d);
+  if (!size.empty() && size != "*" && read_number(size.c_str(), d, nullptr)) {
+    if (d > 0)
+      fn.size = static_cast<float>(d);
+    else
+      wng("Font size must be above 0, size ignored: ", l);
+  }
   if (flag == "box")
     fn.box = 1;
   else if (!flag.empty())

@@ -111,7 +111,7 @@ void print_format(const FORMAT& fmt);
 // ---- Format files and units (fmtfile.cpp)
 
 /// Applies one format line ("staffwidth 17cm") to f. Returns 0 (comment, empty or applied),
-/// 1 for "end", 2 for an unknown keyword.
+/// 1 for "end", 2 for an unknown keyword. A staff width of 0 or below is refused with a warning.
 int interpret_format_line(const char* l, FORMAT& f);
 /// Reads a format file into f, looking in dirname when it is not found as given. Returns 0 when
 /// the file cannot be opened, else 1.
@@ -128,7 +128,8 @@ void g_logv(const char* l, const char* s, int& v);
 void g_fltv(const char* l, int nch, float& v);
 void g_intv(const char* l, int nch, int& v);
 /// Reads a font specification (name, size, "box"; "*" keeps) from l after nch characters into fn,
-/// entering the name in the font list while the output file is not yet initialised.
+/// entering the name in the font list while the output file is not yet initialised. A size of 0
+/// or below is refused with a warning and the size kept.
 void g_fspc(const char* l, int nch, FONTSPEC& fn);
 /// Reads a length with unit ("pt", "cm", "in") from a command-line argument, in points. An
 /// unknown unit ends the program with status 3.

@@ -495,7 +495,7 @@ int make_arglist(char* line, std::vector<char*>& av) {
   return static_cast<int>(av.size());
 }
 
-void ops_into_fmt(FORMAT& fmt) {
+void ops_into_fmt(FORMAT& fmt, int fresh_seps) {
   if (landscape >= 0) fmt.landscape = landscape;
   if (one_per_page >= 0) fmt.oneperpage = one_per_page;
   if (include_xrefs >= 0) fmt.withxrefs = include_xrefs;
@@ -506,12 +506,15 @@ void ops_into_fmt(FORMAT& fmt) {
   if (scalefac >= 0) fmt.scale = scalefac;
   if (lmargin >= 0) fmt.leftmargin = lmargin;
   if (swidth >= 0) fmt.staffwidth = swidth;
-  if (staffsep >= 0) fmt.staffsep = staffsep;
+  if (staffsep >= 0) {
+    fmt.staffsep = staffsep;
+    fresh_seps |= SEP_STAFF;
+  }
   if (strict1 >= 0) fmt.strict1 = strict1;
   if (strict2 >= 0) fmt.strict2 = strict2;
   if (bars_per_line > 0) fmt.barsperstaff = bars_per_line;
   if (playtempo > 0) fmt.playtempo = playtempo;
   if (!au_qstr.empty()) fmt.auquality = au_qstr;
-  fmt.staffsep += dstaffsep;
-  fmt.sysstaffsep += dstaffsep;
+  if (fresh_seps & SEP_STAFF) fmt.staffsep += dstaffsep;
+  if (fresh_seps & SEP_SYSSTAFF) fmt.sysstaffsep += dstaffsep;
 }

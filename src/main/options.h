@@ -54,5 +54,11 @@ int Opt_o(int a, int ac, char** av);
 /// Splits line in place into blank-separated words, stored from av[1] on (at most MAXARGS
 /// words; av[0] is the program name). Returns the number of words plus one.
 int make_arglist(char* line, std::vector<char*>& av);
-/// Applies every option value that is set to fmt.
-void ops_into_fmt(FORMAT& fmt);
+/// Staff separations of a format that hold a value of their own (ops_into_fmt).
+constexpr int SEP_STAFF = 1;     ///< staffsep
+constexpr int SEP_SYSSTAFF = 2;  ///< sysstaffsep
+
+/// Applies every option value that is set to fmt. The relative staff separation (dstaffsep) is
+/// added only to the separations named in fresh_seps, those that do not hold it yet: both at
+/// start-up, and after a format line the one that the line itself set.
+void ops_into_fmt(FORMAT& fmt, int fresh_seps = SEP_STAFF | SEP_SYSSTAFF);

@@ -66,7 +66,9 @@ void init_pdims() {
 }
 
 void buffer_eob(FILE* fp) {
-  if (ln_num >= BUFFLN) rx("max number off buffer lines exceeded", " -- check BUFFLN");
+  // The marks run out only in an EPS tune, which is never broken into pages: its last mark
+  // moves on.
+  if (ln_num >= BUFFLN) ln_num = BUFFLN - 1;
   ln_buf[ln_num] = nbuf;
   ln_pos[ln_num] = bposy;
   ln_num++;
@@ -79,6 +81,11 @@ void buffer_eob(FILE* fp) {
   if (posy + bposy < cfmt.botmargin || cfmt.oneperpage) {
     if (epsf) return;  // the whole tune stays for its own file
     if (tunenum != 1) write_pagebreak(fp);
+    write_buffer(fp);
+    use_buffer = 0;
+  } else if (ln_num == BUFFLN && !epsf) {
+    // out of line marks: as when space runs out, the buffer is written early
+    wng("possibly bad page breaks, ", strfmt("BUFFLN exceeded at line %d", ln_num).c_str());
     write_buffer(fp);
     use_buffer = 0;
   }

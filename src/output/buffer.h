@@ -32,7 +32,8 @@ extern std::string mbf; ///< scratch line for one piece of PostScript (at most M
 void a2b(const char* fmt, ...) NOTASET_PRINTF(1, 2);
 /// Moves the drawing origin down by h points (skips below 0.01 pt are ignored).
 void bskip(float h);
-/// Marks the end of an unbreakable unit; writes the buffer, or keeps holding it back.
+/// Marks the end of an unbreakable unit; writes the buffer, or keeps holding it back. When the
+/// line marks run out, the held-back buffer is written early with a warning.
 void buffer_eob(FILE* fp);
 /// Writes the buffer to fp with page breaks between units, then empties it.
 void write_buffer(FILE* fp);

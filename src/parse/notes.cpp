@@ -211,6 +211,41 @@ int parse_basic_note(int* pitch, int* length, int* accidental) {
   return 1;
 }
 
+int note_shape(int len, int& head, int& dots, int& flags) {
+  int missing = 0;
+  int base = WHOLE;
+  if (len < WHOLE) {
+    if (len < 3) {
+      missing |= NO_HEAD;
+    } else {
+      base = 3;
+      while (base * 2 <= len) base *= 2;
+    }
+  }
+  head = base == WHOLE ? HEAD_WHOLE : base == WHOLE / 2 ? HEAD_OPEN : HEAD_FILLED;
+  switch (base) {
+    case 3: flags = 4; break;
+    case 6: flags = 3; break;
+    case 12: flags = 2; break;
+    case 24: flags = 1; break;
+    default: flags = 0; break;
+  }
+  const long long l = len, b = base;
+  if (l == b)
+    dots = 0;
+  else if (2 * l == 3 * b)
+    dots = 1;
+  else if (4 * l == 7 * b)
+    dots = 2;
+  else if (8 * l == 15 * b)
+    dots = 3;
+  else {
+    missing |= NO_DOTS;
+    dots = 0;
+  }
+  return missing;
+}
+
 void identify_note(SYMBOL* s, const char* q) {
   if (s->len == 0) s->len = s->lens[0];
   const int len = s->len;
@@ -218,36 +253,9 @@ void identify_note(SYMBOL* s, const char* q) {
     const METERSTR& m = voice[ivc].meter;
     s->fullmes = lasts_measure(m, len) ? 1 : 0;
   }
-  int base = WHOLE;
-  if (len < WHOLE) {
-    if (len < 3) {
-      syntax("Cannot identify head for note", q);
-    } else {
-      base = 3;
-      while (base * 2 <= len) base *= 2;
-    }
-  }
-  s->head = base == WHOLE ? HEAD_WHOLE : base == WHOLE / 2 ? HEAD_OPEN : HEAD_FILLED;
-  switch (base) {
-    case 3: s->flags = 4; break;
-    case 6: s->flags = 3; break;
-    case 12: s->flags = 2; break;
-    case 24: s->flags = 1; break;
-    default: s->flags = 0; break;
-  }
-  const long long l = len, b = base;
-  if (l == b)
-    s->dots = 0;
-  else if (2 * l == 3 * b)
-    s->dots = 1;
-  else if (4 * l == 7 * b)
-    s->dots = 2;
-  else if (8 * l == 15 * b)
-    s->dots = 3;
-  else {
-    syntax("Cannot handle note length for note", q);
-    s->dots = 0;
-  }
+  const int missing = note_shape(len, s->head, s->dots, s->flags);
+  if (missing & NO_HEAD) syntax("Cannot identify head for note", q);
+  if (missing & NO_DOTS) syntax("Cannot handle note length for note", q);
 }
 
 void double_note(int i, int num, int sign, const char* q) {

@@ -12,6 +12,13 @@ int parse_note();
 int parse_basic_note(int* pitch, int* length, int* accidental);
 /// Reads a length ("2", "3/2", "/", "//") from the current voice's default length.
 int parse_length();
+/// What note_shape could not find for a length.
+constexpr int NO_HEAD = 1;  ///< the length is below 3: no head (a whole note's is given)
+constexpr int NO_DOTS = 2;  ///< no number of dots makes up the length (0 dots are given)
+
+/// Head (HEAD_FILLED, HEAD_OPEN, HEAD_WHOLE), dots and flags of a note of length len. Returns 0,
+/// or NO_HEAD and NO_DOTS as far as no glyph shows the length.
+int note_shape(int len, int& head, int& dots, int& flags);
 /// Sets len (when 0), fullmes, head, dots and flags of s from its length; q is the place for
 /// reports.
 void identify_note(SYMBOL* s, const char* q);

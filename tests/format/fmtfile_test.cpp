@@ -86,6 +86,18 @@ TEST_F(FormatLines, ScaleMustStayAboveZero) {
   }
 }
 
+TEST_F(FormatLines, StaffWidthMustStayAboveZero) {
+  for (const char* line : {"staffwidth 0", "staffwidth -2cm"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(interpret_format_line(line, f), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("+++ Staff width must be above 0, line ignored: ") + line + "\n");
+    EXPECT_FLOAT_EQ(f.staffwidth, 493.29f);
+  }
+  EXPECT_EQ(interpret_format_line("staffwidth 10cm", f), 0);
+  EXPECT_FLOAT_EQ(f.staffwidth, 283.5f);
+}
+
 TEST_F(FormatLines, IntegersAreHeldWithinRange) {
   struct Case { const char* line; int FORMAT::*field; int v; };
   const Case cases[] = {
@@ -186,6 +198,27 @@ TEST_F(FormatLines, EveryFontKeywordSetsItsField) {
     EXPECT_EQ((f.*c.field).name, "Bookman") << c.kw;
     EXPECT_FLOAT_EQ((f.*c.field).size, 7.5f) << c.kw;
   }
+}
+
+TEST_F(FormatLines, FontSizesMustStayAboveZero) {
+  const struct {
+    const char* line;
+    FONTSPEC FORMAT::*field;
+    float size;
+  } cases[] = {
+      {"titlefont Bookman 0", &FORMAT::titlefont, 15},  {"textfont * -3", &FORMAT::textfont, 12},
+      {"indexfont Bookman 0.0 box", &FORMAT::indexfont, 11},
+      {"barnumberfont Bookman -1e9", &FORMAT::barnumfont, 12},
+  };
+  for (const auto& c : cases) {
+    set_standard_format(f);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(interpret_format_line(c.line, f), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("+++ Font size must be above 0, size ignored: ") + c.line + "\n");
+    EXPECT_FLOAT_EQ((f.*c.field).size, c.size) << c.line;
+  }
+  EXPECT_EQ(f.barnumfont.name, "Bookman");  // the rest of the line still counts
 }
 
 TEST_F(FormatLines, OddFontSpecificationsAreCutOrReported) {

@@ -22,6 +22,8 @@ std::vector<int> header_lengths(std::string abc) {
   static const bool tables = (alloc_structs(), true);
   (void)tables;
   set_standard_format(dfmt);
+  nfontnames = 0;
+  make_font_list(dfmt);
   std::vector<int> lens;
   do_this_tune = within_block = within_tune = linenum = numtitle = 0;
   reset_info(default_info);

@@ -70,15 +70,29 @@ TEST_F(BufferTest, BufferTakesExactlyBuffszCharacters) {
   EXPECT_EQ(buf[BUFFSZ - 1], 'y');
 }
 
-TEST_F(BufferDeathTest, TooManyLineMarksIsFatal) {
+TEST_F(BufferTest, RunningOutOfLineMarksWritesTheBufferEarly) {
+  const std::string path = open_scratch_output();
+  use_buffer = 1;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i <= BUFFLN; i++) add_unit(fout, 1, strfmt("u%d", i).c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "+++ possibly bad page breaks, BUFFLN exceeded at line 100\n");
+  EXPECT_EQ(use_buffer, 0);
+  EXPECT_EQ(ln_num, 0);  // the last unit went out at once
+  close_output_file();
+  const std::string ps = read_file(path);
+  EXPECT_NE(ps.find("(u0) show"), std::string::npos);
+  EXPECT_NE(ps.find("(u100) show"), std::string::npos);
+  expect_gs_ok(path);
+}
+
+TEST_F(BufferTest, EpsTunesKeepEveryUnitWhenTheMarksRunOut) {
   use_buffer = 1;
   epsf = 1;  // keeps everything buffered
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i <= BUFFLN; i++) buffer_eob(nullptr);
-      },
-      ::testing::ExitedWithCode(1),
-      "^\n\\+\\+\\+ max number off buffer lines exceeded -- check BUFFLN\n$");
+  for (int i = 0; i <= BUFFLN; i++) add_unit(nullptr, 1, strfmt("u%d", i).c_str());
+  EXPECT_EQ(ln_num, BUFFLN);
+  EXPECT_EQ(ln_buf[BUFFLN - 1], nbuf);
+  EXPECT_FLOAT_EQ(bposy, -(BUFFLN + 1));
 }
 
 TEST_F(BufferTest, UnitsThatCrossTheBottomMarginStartANewPage) {
