@@ -1,5 +1,7 @@
 #include "input/pseudo.h"
 
+#include <algorithm>
+
 #include "format/format.h"
 #include "input/reader.h"
 #include "input/tunes.h"
@@ -86,6 +88,7 @@ void vertical_space(FILE* fp, const std::string& l) {
 /// Ends the page, unless nothing is on it yet: a page break never leaves an empty page.
 void page_break(FILE* fp) {
   outMusic(fp);
+  buffer_eob(fp);  // what is held back becomes a unit, so that the page position counts it
   write_buffer(fp);
   use_buffer = 0;
   if (in_page && posy < cfmt.pageheight - cfmt.topmargin - 0.01f) write_pagebreak(fp);
@@ -139,7 +142,7 @@ void doPSComment(FILE* fpin, FILE* fp, std::string& line) {
     else
       page_break(fp);
   } else {
-    format_line(l, keyword);
+    format_line(l.substr(std::min(l.find_first_not_of(' '), l.size())), keyword);
   }
 }
 

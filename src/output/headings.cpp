@@ -107,13 +107,20 @@ float write_composers(FILE* fp) {
   set_font(fp, cfmt.composerfont, 0);
   bskip(cfmt.composerspace);
   for (int i = 0; i < n; i++) {
-    std::string line = i < info.ncomp ? info.comp[i] : "";
-    if (i == n - 1 && !info.orig.empty()) line += (line.empty() ? "(" : " (") + info.orig + ")";
-    const FONTSPEC fit = fitting_font(cfmt.composerfont, line, false);
+    const std::string composer = i < info.ncomp ? info.comp[i] : "";
+    const bool origin = i == n - 1 && !info.orig.empty();
+    const char* open = composer.empty() ? "(" : " (";  // the origin in parentheses
+    const FONTSPEC fit = fitting_font(
+        cfmt.composerfont, origin ? composer + open + info.orig + ")" : composer, false);
     if (fit.size != size) set_font(fp, fit, 0);
     bskip(size);
     a2b("%.1f 0 M (", cfmt.staffwidth);
-    put_str(line);
+    put_str(composer);
+    if (origin) {
+      a2b("%s", open);
+      put_str(info.orig);
+      a2b(")");
+    }
     a2b(") lshow\n");
     if (fit.size != size) set_font(fp, cfmt.composerfont, 0);
   }

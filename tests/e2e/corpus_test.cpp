@@ -73,7 +73,8 @@ TEST(InputCorpus, EveryFileIsTypeset) {
   ASSERT_FALSE(files.empty());
   for (const std::string& f : files) {
     ScratchDir dir;
-    const RunResult r = run_notaset({"+o", dir.file("out.ps"), f}, "", {}, dir.path());
+    // with notes and history, so that every header text is set too
+    const RunResult r = run_notaset({"+n", "+o", dir.file("out.ps"), f}, "", {}, dir.path());
     expect_clean(r, f);
     if (file_exists(dir.file("out.ps"))) {
       const GsResult gs = gs_check(dir.file("out.ps"));

@@ -65,7 +65,7 @@ TEST_F(HeadingsTest, HeadingWithEveryElementAndItsSpacing) {
             "0 -14.84 T\n12.0 0 F1 (Sub) 250.0 0 M cshow\n"
             "11.0 0 F3 0 -5.67 T\n"
             "0 -11.00 T\n500.0 0 M (C1) lshow\n"
-            "0 -11.00 T\n500.0 0 M (C2 \\(Cork\\)) lshow\n"
+            "0 -11.00 T\n500.0 0 M (C2 (Cork)) lshow\n"
             "0 -5.67 T\n0 -17.01 T\n"  // the music space, and room for the tempo and parts
             "0 5.67 T\n 0.00 0 T 10.0 0 F2  18 0 M\n"
             "gsave 0.55 0.55 scale 15 3 rmoveto currentpoint\n"
@@ -109,7 +109,7 @@ TEST_F(HeadingsTest, HeadingVariants) {
          info.ncomp = 0;
          info.orig = "Cork";
        },
-       {"11.0 0 F3 0 -5.67 T\n0 -11.00 T\n500.0 0 M (\\(Cork\\)) lshow\n"},
+       {"11.0 0 F3 0 -5.67 T\n0 -11.00 T\n500.0 0 M ((Cork)) lshow\n"},
        {"Old"}},
       {"neither composer nor origin", [] { info.title = "T"; },
        {"cshow\n0 -16.67 T\n0 -5.67 T\n"}, {"lshow", "F3"}},
@@ -119,7 +119,7 @@ TEST_F(HeadingsTest, HeadingVariants) {
              "a(b\\";
          info.ncomp = 1;
        },
-       {"(a\\(b) 250.0 0 M cshow", "(a\\(b \\(a\\(b\\)) lshow", "0 0 M (a\\(b) rshow"},
+       {"(a\\(b) 250.0 0 M cshow", "(a\\(b (a\\(b)) lshow", "0 0 M (a\\(b) rshow"},
        {"a(b"}},
   };
   for (const Case& c : cases) {
