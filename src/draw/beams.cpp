@@ -10,10 +10,12 @@
 #include "output/buffer.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
+#include "support/text.h"
 
 namespace {
 
 constexpr float STEM_REACH = 20;  // the fitted line runs this far from the top note in stem direction
+constexpr float NUMBER_CLEAR = 10;  // a chord symbol stands this far above a tuplet number's baseline
 
 // Least stem length of a beamed note, from the head to the beam line: shorter for chords and for
 // notes with many beams, plus the depth of the note's own beams.
@@ -35,6 +37,9 @@ void follow_group_stem(SYMBOL& s, int stem) {
 }
 
 float beam_y(const BEAM* bm, float x) { return bm->a * x + bm->b; }
+
+// Baseline of a tuplet number at x on the beam side of the group.
+float number_y(const BEAM* bm, float x) { return beam_y(bm, x) + (bm->stem > 0 ? 4.0f : -12.0f); }
 
 // Height of grace note k of s.
 float grace_y(const SYMBOL& s, int k) { return static_cast<float>(3 * s.gr.p[k] - 54 + s.yadd); }
@@ -153,6 +158,11 @@ void draw_level(int level, const BEAM* bm) {
 
 }  // namespace
 
+void lift_texts(SYMBOL& s, float y) {
+  s.achy = std::max(s.achy, y);
+  if (s.ann != nullptr && s.ann->p != ANN_BELOW) s.ann->y = std::max(s.ann->y, y);
+}
+
 int tuplet_end(int j) {
   const int count = sym[j].r_plet < 1 ? sym[j].p_plet : sym[j].r_plet;
   int last = j;
@@ -245,8 +255,7 @@ void drawBeam(float x1, float x2, float dy, const BEAM* bm) {
 }
 
 void drawBeamN(const BEAM* bm, int num, float x) {
-  const float y = beam_y(bm, x) + (bm->stem > 0 ? 4.0f : -12.0f);
-  a2b("%.1f %.1f (%d) bnum\n", x, y, num);
+  a2b("%.1f %.1f (%d) bnum\n", x, number_y(bm, x), num);
 }
 
 void drawBeams(BEAM* bm) {
@@ -257,8 +266,12 @@ void drawBeams(BEAM* bm) {
     if (s.p_plet <= 0) continue;
     const int j3 = tuplet_end(j);
     if (j3 > j2) continue;
-    drawBeamN(bm, s.p_plet, 0.5f * (stem_x(j, bm) + stem_x(j3, bm)));
+    const float xn = 0.5f * (stem_x(j, bm) + stem_x(j3, bm));
+    drawBeamN(bm, s.p_plet, xn);
     s.p_plet = 0;
+    // Above the beam the number stands where chord symbols go: they move over it.
+    if (bm->stem > 0)
+      for (int k = j; k <= j3; k++) lift_texts(sym[k], number_y(bm, xn) + NUMBER_CLEAR);
   }
   drawBeam(sym[j1].xs, sym[j2].xs, 0, bm);
   for (int level = 2; level <= 4; level++) draw_level(level, bm);

@@ -3,6 +3,8 @@
 /// secondary and partial beams of shorter notes, and the tuplet numbers inside a group.
 #pragma once
 
+struct SYMBOL;
+
 /// The beam of one group of the line sym.
 struct BEAM {
   int i1 = 0;      ///< index in sym of the first note of the group
@@ -34,6 +36,9 @@ void drawBeamN(const BEAM* bm, int num, float x);
 /// The intercept b of a horizontal beam with the given stem direction and number of beams,
 /// moved by the least amount that keeps its edges clear of the staff lines.
 float b_pos(int stem, int flags, float b);
+/// Raises the chord symbol and the annotation of s to at least the height y, so that they clear a
+/// tuplet number or bracket; an annotation placed below the staff stays there.
+void lift_texts(SYMBOL& s, float y);
 /// The last note or rest of the tuplet that starts at sym[j]: its r-th note or rest (its size when
 /// r is below 1), or the line's last one.
 int tuplet_end(int j);

@@ -59,19 +59,17 @@ void draw_note_sym(int i, int* inbeam, BEAM* bm) {
   const double w = s.wl + (i > 0 ? static_cast<double>(sym[i - 1].wr) : 0);
   const double d = x - xl;
   if (s.word_st && !s.word_end && calculate_beam(i, bm)) *inbeam = 1;
-  double achy = 0, anny = 0, top = 0;
-  if (*inbeam) {
-    top = draw_note(x, w, d, s, 0, &achy, &anny);
-    if (bm->i2 == i) {
-      *inbeam = 0;
-      drawBeams(bm);
-    }
-  } else {
-    top = draw_note(x, w, d, s, 1, &achy, &anny);
-  }
+  double achy = 0, anny = 0;
+  const double top = draw_note(x, w, d, s, *inbeam ? 0 : 1, &achy, &anny);
   s.achy = static_cast<float>(achy);
   if (s.ann) s.ann->y = static_cast<float>(anny);
   s.dc.top = static_cast<float>(top);
+  // The beams go over the stems once the group's last note is written; a tuplet number on
+  // them may lift the chord symbols just stored.
+  if (*inbeam && bm->i2 == i) {
+    *inbeam = 0;
+    drawBeams(bm);
+  }
 }
 
 /// Draws the rest sym[i], at the height of the beam when it stands inside a beam group.

@@ -12,7 +12,6 @@
 #include "output/buffer.h"
 #include "parse/symbols.h"
 #include "support/diag.h"
-#include "support/text.h"
 
 namespace {
 
@@ -424,14 +423,10 @@ void draw_bracket(int p, int j1, int j2) {
   y1 = on_line(xm, ym, sl, x1);
   y2 = on_line(xm, ym, sl, x2);
 
-  // Chord symbols and annotations of the notes under the bracket go above it.
-  for (int k = j1; k <= j2; k++) {
-    SYMBOL& n = sym[k];
-    if (!is_note_or_rest(n)) continue;
-    const float above = on_line(xm, ym, sl, n.x) + 4;
-    n.achy = std::max(n.achy, above);
-    if (n.ann != nullptr) n.ann->y = std::max(n.ann->y, above);
-  }
+  // Chord symbols and annotations of the notes under the bracket go above it (annotations
+  // below the staff stay).
+  for (int k = j1; k <= j2; k++)
+    if (is_note_or_rest(sym[k])) lift_texts(sym[k], on_line(xm, ym, sl, sym[k].x) + 4);
 
   a2b("%.1f %.1f %.1f %.1f hbr ", x1, y1, xm - 6, on_line(xm, ym, sl, xm - 6));
   a2b("%.1f %.1f %.1f %.1f hbr ", x2, y2, xm + 6, on_line(xm, ym, sl, xm + 6));

@@ -243,6 +243,10 @@ TEST(Beams, TupletNumbersInsideTheBeam) {
     expect_operands(nums[0], {k.x, 20.35 + 4});
     EXPECT_EQ(nums[0].str, "3");
     EXPECT_EQ(sym[0].p_plet, 0) << "no bracket for it";
+    for (int i = 0; i < nsym; i++) {
+      if (sym[i].type != NOTE && sym[i].type != REST) continue;
+      EXPECT_NEAR(sym[i].achy, 20.35 + 4 + 10, 0.01) << "chord symbols go over the number";
+    }
   }
 
   // Stems down: the number goes 12 below the beam.
@@ -254,6 +258,7 @@ TEST(Beams, TupletNumbersInsideTheBeam) {
   drawBeams(&bm);
   ASSERT_EQ(calls_of("bnum").size(), 1u);
   EXPECT_NEAR(calls_of("bnum")[0].num[1], bm.b - 12, 0.051);
+  EXPECT_EQ(sym[1].achy, 0) << "a number below the notes leaves the chord symbols";
 
   // A tuplet that runs past the group keeps its bracket.
   set_line({note(100, E), note(115, E), note(130, E)});

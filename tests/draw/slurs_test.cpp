@@ -318,20 +318,24 @@ TEST(TupletBrackets, BracketOverRisingNotes) {
 
 TEST(TupletBrackets, BracketHeightsAndCounts) {
   // Low notes with stems down: flat at 30, at least; the count takes notes and rests, not the
-  // bar between them; a count of 0 means the tuplet's size; an annotation is lifted too.
-  _TEXT_ annotation{nullptr, 0, 0, ANN_ABOVE, 0, 20};
+  // bar between them; a count of 0 means the tuplet's size; an annotation above is lifted too,
+  // one below the staff is not.
+  _TEXT_ above{nullptr, 0, 0, ANN_ABOVE, 0, 20};
+  _TEXT_ below{nullptr, 0, 0, ANN_BELOW, 0, -12};
   set_line({note(100, C, 1, -1), rest(115), bar(125), note(135, C, 1, -1), note(150, C, 1, -1)});
   sym[0].p_plet = 3;
   sym[0].r_plet = 0;
-  sym[3].ann = &annotation;
+  sym[3].ann = &above;
+  sym[0].ann = &below;
   drawNPletBkts();
-  sym[3].ann = nullptr;
+  sym[3].ann = sym[0].ann = nullptr;
   const std::vector<PsCall> calls = ps_calls(written());
   ASSERT_EQ(calls.size(), 3u) << written();
   expect_operands(calls[0], {96, 30, 111.5, 30});
   expect_operands(calls[1], {139, 30, 123.5, 30});
   expect_operands(calls[2], {117.5, 26});
-  EXPECT_FLOAT_EQ(annotation.y, 34);
+  EXPECT_FLOAT_EQ(above.y, 34);
+  EXPECT_FLOAT_EQ(below.y, -12);
 
   // A tuplet cut by the line's end ends at the last note.
   set_line({note(100, C, 1, -1), note(115, C, 1, -1)});

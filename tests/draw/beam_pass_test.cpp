@@ -1,0 +1,61 @@
+// Beam groups through the drawing pass: the notes after a group that closes on a rest keep their
+// flags, and the chord symbols of a beamed tuplet stand over its number.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draw/pass.h"
+#include "draw_fixture.h"
+
+namespace {
+
+class BeamPassTest : public DrawTest {
+ protected:
+  std::string draw() {
+    float bpos = 0;
+    drawSyms(nullptr, 0, &bpos);
+    return buffer_text();
+  }
+};
+
+// The number in "x y (n) bnum" and the height in "x y (text) ach", as written.
+float height_before(const std::string& ps, const std::string& tail) {
+  const size_t at = ps.find(tail);
+  if (at == std::string::npos) return -1000;
+  const size_t y = ps.rfind(' ', at - 1);
+  return std::stof(ps.substr(y + 1, at - y - 1));
+}
+
+}  // namespace
+
+TEST_F(BeamPassTest, NotesAfterAGroupClosedByARestKeepTheirFlags) {
+  // G A z closes its group on the rest at the line end: G and A are beamed, c keeps its flag.
+  note(100, {20}, HEAD_FILLED, 1, 1).word_end = 0;
+  note(120, {21}, HEAD_FILLED, 1, 1).word_end = 0;
+  rest(140, HEAD_FILLED, 1).word_end = 1;
+  note(160, {23}, HEAD_FILLED, 1, -1);
+  const std::string ps = draw();
+  EXPECT_EQ(count_of(ps, " bm\n"), 1) << ps;
+  EXPECT_NE(ps.find("103.5 "), std::string::npos) << "the beam starts at G's stem";
+  EXPECT_EQ(count_of(ps, " f1u"), 0) << "the beamed notes have no flags";
+  EXPECT_EQ(count_of(ps, " f1d"), 1) << "the note after the group has its own flag";
+}
+
+TEST_F(BeamPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
+  const std::string path = open_scratch_output();
+  for (int k = 0; k < 3; k++) {
+    SYMBOL& s = note(100 + 20 * k, {20 + k}, HEAD_FILLED, 1, 1);
+    s.word_st = k == 0;
+    s.word_end = k == 2;
+  }
+  sym[0].p_plet = sym[0].r_plet = 3;
+  sym[2].ach = "D7";  // on the group's last note, whose chord symbol is stored as it is drawn
+  const std::string ps = draw();
+  const float number = height_before(ps, " (3) bnum");
+  const float chord = height_before(ps, " (D7) ach");
+  ASSERT_GT(number, 20) << ps;
+  EXPECT_GE(chord, number + 10) << ps;
+  write_buffer(fout);
+  close_output_file();
+  expect_gs_ok(path);
+}
