@@ -57,6 +57,17 @@ TEST(Pdf, ThreeTunesOnePerPage) {
   EXPECT_TRUE(r.err.find("Output written to book.pdf (3 pages, 3 titles)\n") != std::string::npos)
       << r.err;
   EXPECT_EQ(pdf_pages(f.dir.file("book.pdf")), 3);
+  // Each page holds the title of its tune (pdftotext ends every page with a form feed).
+  const std::string text = pdf_text(f.dir.file("book.pdf"));
+  const std::vector<std::string> titles = {"Tune one", "Tune two", "Tune three"};
+  size_t page_start = 0;
+  for (const std::string& title : titles) {
+    const size_t page_end = text.find('\f', page_start);
+    ASSERT_NE(page_end, std::string::npos) << text;
+    EXPECT_NE(text.substr(page_start, page_end - page_start).find(title), std::string::npos)
+        << title << " in:\n" << text;
+    page_start = page_end + 1;
+  }
   EXPECT_EQ(f.files(), (std::set<std::string>{THREE, "book.pdf"}));  // no temporary file stays
   // The PDF is a file of the user's like any other, not one readable by its owner only.
   struct stat st {};
