@@ -126,6 +126,12 @@ bool file_exists(const std::string& path) { return fs::exists(path); }
 
 std::string source_path(const std::string& rel) { return std::string(NOTASET_SOURCE_DIR) + "/" + rel; }
 
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
+  return n;
+}
+
 std::vector<std::string> corpus_files(const std::string& folder) {
   std::vector<std::string> files;
   const fs::path dir = fs::path(NOTASET_CORPUS_DIR) / folder;

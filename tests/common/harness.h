@@ -42,6 +42,8 @@ void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 /// Path of a file below the source tree, for example "tests/e2e/fixtures/x.abc".
 std::string source_path(const std::string& rel);
+/// Number of non-overlapping occurrences of what in text.
+int count_of(const std::string& text, const std::string& what);
 /// Names of the files in the corpus folder (for example "nmd"), sorted, with their full paths.
 std::vector<std::string> corpus_files(const std::string& folder);
 

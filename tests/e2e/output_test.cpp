@@ -13,12 +13,6 @@ namespace {
 
 std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
-  return n;
-}
-
 TEST(OutputE2E, EveryTuneGoesIntoOneDocumentOnStandardOutput) {
   ScratchDir d;
   const std::string abc = fixture("output_tunes.abc");

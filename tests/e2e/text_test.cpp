@@ -14,12 +14,6 @@ namespace {
 
 std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
-  return n;
-}
-
 // What Ghostscript shows of a document: every string it shows, one a line, the pages it ends,
 // and whether the operand stack is empty at the end.
 struct Shown {

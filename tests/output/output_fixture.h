@@ -92,10 +92,3 @@ inline void expect_gs_ok(const std::string& path) {
   const GsResult g = gs_check(path);
   EXPECT_TRUE(g.ok) << path << "\n" << g.log;
 }
-
-/// Number of non-overlapping occurrences of what in text.
-inline int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
-  return n;
-}
