@@ -133,6 +133,26 @@ TEST(TextE2E, PageBreaksLeaveNoEmptyPage) {
   EXPECT_LT(ps.find("%%Page: 3 3"), ps.find("(Two)"));
 }
 
+TEST(TextE2E, WordsAndTextBlocksSelectTheirFontAgainOnEveryNewPage) {
+  ScratchDir d;
+  std::string abc = "%%textfont Times-Italic 14\n%%begintext align\n";
+  for (int k = 0; k < 60; k++) abc += "paragraph " + std::to_string(k) + "\n\n";
+  abc += "%%endtext\n\nX:1\nT:Song\n%%wordsfont Helvetica 13\nK:C\nC|\n";
+  for (int k = 1; k <= 30; k++) abc += "W:" + std::to_string(k) + ". a verse\nW:its second line\n";
+  write_file(d.file("t.abc"), abc);
+  expect_clean_run(run_notaset({"t.abc", "+o", "out.ps"}, "", {}, d.path()));
+  const std::string ps = read_file(d.file("out.ps"));
+  const int pages = count_of(ps, "%%Page:");
+  EXPECT_GE(pages, 3);
+  // every page after the first begins with the font of the text that runs onto it
+  const int text_pages = count_of(ps, "%%EndPageSetup\n14.0 0 F3 \n");
+  const int words_pages = count_of(ps, "%%EndPageSetup\n13.0 0 F0 \n");
+  EXPECT_GE(text_pages, 1);
+  EXPECT_GE(words_pages, 1);
+  EXPECT_EQ(text_pages + words_pages, pages - 1) << ps.substr(ps.find("%%EndSetup"));
+  EXPECT_TRUE(shown_by_gs(d.file("out.ps")).clean_stack);
+}
+
 TEST(TextE2E, ManyOneLineTextsInATune) {
   ScratchDir d;
   std::string abc = "X:1\nT:Lines\nK:C\nC|\n";
