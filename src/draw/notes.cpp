@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "format/format.h"
@@ -74,6 +75,14 @@ double raise_over_note(double h, const SYMBOL& s, double top2) {
   return std::max(h, top2);
 }
 
+/// An annotation that would stand on the line of the symbol's chord symbol goes one line of
+/// the chord-symbol font higher, so that the two texts do not print over each other.
+void clear_of_chord_symbol(const SYMBOL& s, double achy, double* anny) {
+  if (s.ach.empty() || !s.ann || !s.ann->t || !s.ann->t[0]) return;
+  const double line = cfmt.achordfont.size;
+  if (std::abs(*anny - achy) < line) *anny = achy + line;
+}
+
 /// Heights of the chord symbol and of the annotation of note s.
 void note_text_heights(const SYMBOL& s, double top2, double* achy, double* anny) {
   *achy = raise_over_note(s.achy != 0 ? s.achy : ACH_DEFAULT, s, top2);
@@ -84,6 +93,7 @@ void note_text_heights(const SYMBOL& s, double top2, double* achy, double* anny)
     case ANN_ABOVE: *anny = raise_over_note(given != 0 ? given : ACH_DEFAULT, s, top2); break;
     default: *anny = given != 0 ? given : ACH_DEFAULT; break;
   }
+  clear_of_chord_symbol(s, *achy, anny);
 }
 
 /// Ledger lines from the staff to the note's lowest and highest heads; for a whole note the
@@ -249,6 +259,7 @@ double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* 
 
 void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny) {
   *achy = *anny = REST_TEXT_HEIGHT;
+  clear_of_chord_symbol(s, *achy, anny);
   if (s.invis) return;
   static constexpr const char* short_rests[] = {"r4", "r8", "r16", "r32", "r64"};
   const char* proc = s.head == HEAD_WHOLE ? "r1"

@@ -13,7 +13,8 @@ constexpr int MAXGRDRAW = 20;  ///< grace notes drawn before one note: the last 
 /// Writes note s at x, with its grace notes, heads, stem, flags (when fl is 1), decorations and
 /// ledger lines, on one output line. w is the room the note needs (its wl plus the previous
 /// symbol's wr), d its distance from the previous symbol. *achy and *anny receive the heights of
-/// its chord symbol and annotation. Returns the height reached by its staccato and slide marks.
+/// its chord symbol and annotation (an annotation on the line of the chord symbol goes one line
+/// higher). Returns the height reached by its staccato and slide marks.
 double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* achy,
                  double* anny);
 /// Writes head m of note s with the ledger line of a displaced head, its dots and accidental.
@@ -22,7 +23,8 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m);
 /// the height reached after the marks at the head; *tp receives the height after all of them.
 double draw_decos(double x, const SYMBOL& s, double* tp);
 /// Writes rest s at (x, yy) with its dots; an invisible rest writes nothing. *achy and *anny
-/// are set to the height of chord symbols and annotations of rests, 38.
+/// are set to the height of chord symbols and annotations of rests, 38 (an annotation that
+/// shares the rest with a chord symbol goes one line higher).
 void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny);
 /// Writes the grace notes of s that lead into the note at x: heads, accidentals, ledger lines,
 /// a slashed flag for a single one or a fitted beam for a group, and the slur to the note when

@@ -213,6 +213,15 @@ TEST_F(NoteTest, AnnotationHeightsByPlacement) {
     EXPECT_DOUBLE_EQ(anny, c.height) << c.placement;
     zeroSym(&s, "test");
   }
+  // beside a chord symbol an annotation goes one line of the chord-symbol font higher
+  nsym = 0;
+  SYMBOL& s = note(10, {20});
+  s.ach = "G";
+  annotate(s, "x");
+  double achy = 0, anny = 0;
+  draw_note(s.x, 12, 20, s, 1, &achy, &anny);
+  EXPECT_DOUBLE_EQ(achy, 38.01);
+  EXPECT_DOUBLE_EQ(anny, 50.01);
 }
 
 TEST_F(NoteTest, RestsOfEveryLength) {

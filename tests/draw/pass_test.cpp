@@ -125,14 +125,16 @@ TEST_F(PassTest, ChordSymbolsAndAnnotationsAboveTheStaff) {
   narrow.ys = 40;    // a stem reaching 40: the chord symbol goes to 44
   SYMBOL& r = rest(150);
   r.ach = "C(b5)";
-  annotate(r, "x", ANN_BELOW, -20);
+  annotate(r, "x");  // on the line of the chord symbol: one line higher
+  SYMBOL& below = rest(200);
+  annotate(below, "y", ANN_BELOW, -20);
   const std::string ps = pass();
   EXPECT_NE(ps.find(f + "46.0 38.0 (Wm) ach 98.7 44.0 (i) ach 146.0 38.0 (C\\(b5\\)) ach "
-                        "147.6 38.0 (x) ann \n"),
+                        "147.6 50.0 (x) ann 197.6 38.0 (y) ann \n"),
             std::string::npos)
       << ps;
   EXPECT_FLOAT_EQ(wide.achy, 38.01f);
-  EXPECT_FLOAT_EQ(r.ann->y, 38.0f);  // a rest's annotation stands at 38 whatever its placement
+  EXPECT_FLOAT_EQ(below.ann->y, 38.0f);  // a rest's annotation stands at 38 whatever its placement
 
   // a voice that does not show them still has their heights
   voice[0].do_ach = 0;
