@@ -135,7 +135,9 @@ void draw_barnums(FILE* fp) {
       a2b(" %.1f %.1f M (%s) cshow ", static_cast<double>(s.x), LABEL_HEIGHT,
           ps_string(label).c_str());
     }
-    if (s.t == 0) continue;
+    // The bar that ends the line begins the bar that the next line opens with, and that line
+    // shows its number.
+    if (s.t == 0 || (i == nsym - 1 && cfmt.barnums > 0)) continue;
     const bool every_n = cfmt.barnums > 0 && s.t % cfmt.barnums == 0 && !label;
     const bool line_start = cfmt.barnums == 0 && !note_passed;
     if (!every_n && !line_start) continue;

@@ -153,11 +153,13 @@ TEST_F(DrawTest, BarNumbersEveryNBarsAndLabels) {
   bar(80).t = 12;
   SYMBOL& annotated = bar(100);
   annotate(annotated, " Fine(x)");
+  bar(120).t = 16;  // ends the line: its number stands at the start of the next one
   clear_buffer();
   draw_barnums(nullptr);
   EXPECT_EQ(buffer_text(), num + " 20.0 32.0 M (4) cshow " + lab +
                                " 60.0 32.0 M ( A) cshow " + num + " 80.0 32.0 M (12) cshow " +
                                lab + " 100.0 32.0 M ( Fine\\(x\\)) cshow \n");
+  EXPECT_EQ(buffer_text().find("(16)"), std::string::npos);
 
   // 0: the first numbered bar before the first note of the line, at its left edge; a label
   // does not hide it
