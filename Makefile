@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 FUZZ_MINUTES ?= 10
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all demo check deps install uninstall view glyphs bench fuzz clean
+.PHONY: all demo check deps install uninstall view glyphs gallery bench fuzz clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNOTASET_TESTS=OFF
@@ -48,6 +48,16 @@ glyphs: deps
 	mkdir -p out
 	NOTASET_GLYPH_SHEET=$(CURDIR)/out/glyphs.ps build-check/tests/test_draw --gtest_filter='GlyphSheet.*'
 	gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r300 -sOutputFile=docs/glyphs.png out/glyphs.ps
+
+# Redraws the example gallery: each tune of examples/gallery/ as docs/gallery/<name>.png, 150 dpi.
+gallery: all
+	mkdir -p out/gallery docs/gallery
+	for f in examples/gallery/*.abc; do \
+	  n=$$(basename $$f .abc); \
+	  ./build/notaset $$f +o out/gallery/$$n.eps || exit 1; \
+	  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r150 -dEPSCrop \
+	    -sOutputFile=docs/gallery/$$n.png out/gallery/$${n}001.eps || exit 1; \
+	done
 
 # The whole pipeline timed against its targets, then the reading and parsing throughput.
 bench: all
