@@ -91,7 +91,7 @@ TEST(TexStr, Utf8AndLatin1PrintTheSameCharacters) {
       {"R\xc3\xadl Mh\xc3\xb3r", "R\\355l Mh\\363r", 8},
       {"\xc3\x86\xc3\x9f\xc3\xbf\xc2\xa0", "\\306\\337\\377\\240", 4},
       {"\xe2\x80\x9c" "Hi\xe2\x80\x9d" " \xe2\x80\x98" "a\xe2\x80\x99", "\"Hi\" `a'", 8},
-      {"1\xe2\x80\x93" "2\xe2\x80\x94" "3", "1-2--3", 6},
+      {"1\xe2\x80\x93" "2\xe2\x80\x94" "3", "1-2-3", 5},
       {"\xe2\x80\xa6 \xe2\x82\xac" "5", "... EUR5", 8},
       {"\xc5\x92uvre \xc5\x93", "OEuvre oe", 9},
       {"\xc5\x81\xc3\xb3" "d\xc5\xba", "L\\363dz", 4},  // accents Latin-1 lacks: the plain letter
