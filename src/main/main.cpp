@@ -27,9 +27,9 @@ namespace {
 
 constexpr int MAXCMD = MAXLINE_INTERACTIVE - 1;  // characters kept of an interactive command
 
-// What the run opened at start-up and must close at its end, whatever later commands say.
+// The index file, when the run opened it at start-up: it is closed at the end, whatever later
+// commands say. The audio file keeps this state itself (audio_file_open).
 bool index_open = false;
-bool audio_open = false;
 
 // The program name: argv[0] after its last "/" that is followed by at least one character.
 const char* program_name(const char* path) {
@@ -46,7 +46,7 @@ void keep_to_open_files(bool at_prompt) {
     if (at_prompt) wng("The index file can only be requested at start-up: ", "+I");
     make_index = 0;
   }
-  if (make_audio && !audio_open) {
+  if (make_audio && !audio_file_open()) {
     if (at_prompt) wng("The audio file can only be requested at start-up: ", "+a");
     make_audio = 0;
   }
@@ -198,7 +198,7 @@ void run_command() {
 [[noreturn]] void end_run() {
   close_output_file();
   if (index_open) close_index_file();
-  if (audio_open) close_audio_file();
+  close_audio_file();  // when it is open: its last samples and its report
   if (do_mode == 1 && !interactive)
     putfmt(stderr, "Selected %d title%s of %d\n", tnum1, tnum1 == 1 ? "" : "s", tnum2);
   std::exit(0);
@@ -258,7 +258,6 @@ int main(int argc, char** argv) {
   }
   if (do_mode == 2 && make_audio) {
     open_audio_file("Abc.au");
-    audio_open = true;
   }
   keep_to_open_files(false);
 
