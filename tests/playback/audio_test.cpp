@@ -155,3 +155,14 @@ TEST(Waveforms, EachGeneratorSoundsAtItsFrequency) {
     EXPECT_LT(listen::rms(s, 1.35, 0.5), 0.001) << c.quality;
   }
 }
+
+// A disk that is full: the lost samples are reported, and the run goes on.
+TEST(AudioFile, ShortWriteIsReported) {
+  testing::internal::CaptureStderr();
+  open_audio_file("/dev/full");
+  tsave = 1;
+  close_audio_file();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("+++ Error writing audio data, nret=", 0), 0u) << err;
+  EXPECT_NE(err.find("Audio written on /dev/full (0:02 minutes"), std::string::npos) << err;
+}
