@@ -300,6 +300,13 @@ void finish_block(Playback& pb) {
   tsave = end;
 }
 
+bool block_has_notes() {
+  for (int v = 0; v < nvoice; v++)
+    for (int k = 0; plays(v) && k < voice[static_cast<size_t>(v)].nsym; k++)
+      if (symbol(v, k).type == NOTE || symbol(v, k).type == REST) return true;
+  return false;
+}
+
 void check_voice_count() {
   if (nvoice > AU_MAXV) rx("play_notes: increase AU_MAXV", "");
 }
@@ -509,7 +516,8 @@ void output_audio() {
       au_print_quality(x);
     }
   }
-  // the first block of a tune comes before its first staff line is set
-  if (mline == 0) au_titles++;
+  // A tune's first block with notes is played before its first staff line is set (a block of
+  // only clef, key or meter changes sets no staff line).
+  if (mline == 0 && block_has_notes()) au_titles++;
   au_play_notes(tempo, q);
 }

@@ -274,8 +274,13 @@ TEST_F(PlayTest, ProgressAndTitles) {
   output_audio();
   mline = 0;  // the next tune
   output_audio();
+  std::string err = testing::internal::GetCapturedStderr();
+  release();
+  block("C", {"[M:3/4]"});  // a block of only a meter change sets no staff line
+  testing::internal::CaptureStderr();
+  output_audio();
   close_audio_file();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.substr(0, err.find("Audio")), ".. .. .. ");
+  err += testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find("Audio")), ".. .. ..  ");
   EXPECT_NE(err.find("(2:16 minutes, 2 titles, "), std::string::npos) << err;
 }
