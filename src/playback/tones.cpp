@@ -62,17 +62,27 @@ double wave(Tone& t, double tau) {
 // Adds the tone into the buffer as far as the window reaches; true when it is complete.
 bool render(Tone& t, SBUF& sb) {
   const long long end = std::min(t.i2, sb.first + sb.n);
-  for (; t.next < end; ++t.next) {
-    if (t.next < t.i1) {
-      t.env = (t.a1 + t.a2) * t.el / (t.el + t.att);
-      t.a1 *= t.f1;
-      t.a2 *= t.f2;
-      t.el += sb.tau;
-    } else {
-      t.env *= t.f3;
-    }
-    sb.data[static_cast<size_t>(t.next - sb.first)] += static_cast<float>(t.env * wave(t, sb.tau));
+  float* out = sb.data.data();
+  const long long base = sb.first;
+  const double tau = sb.tau;
+  double env = t.env, a1 = t.a1, a2 = t.a2, el = t.el;
+  long long i = t.next;
+  for (const long long sounding = std::min(end, t.i1); i < sounding; ++i) {
+    env = (a1 + a2) * el / (el + t.att);
+    a1 *= t.f1;
+    a2 *= t.f2;
+    el += tau;
+    out[i - base] += static_cast<float>(env * wave(t, tau));
   }
+  for (; i < end; ++i) {
+    env *= t.f3;
+    out[i - base] += static_cast<float>(env * wave(t, tau));
+  }
+  t.env = env;
+  t.a1 = a1;
+  t.a2 = a2;
+  t.el = el;
+  t.next = i;
   return t.next >= t.i2;
 }
 
