@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "layout/alignment.h"
 #include "parse/decorations.h"
 #include "parse/symbols.h"
 #include "support/printf.h"
@@ -115,5 +116,26 @@ void print_vsyms() {
   for (int v = 0; v < nvoice; v++) {
     putfmt(stderr, "\nVoice <%s> (%d of %d)\n", voice[v].id.c_str(), v + 1, nvoice);
     print_syms(0, voice[v].nsym, symv[v].data());
+  }
+}
+
+void print_poslist() {
+  putfmt(stderr, "\n----------- xpos list -----------\n");
+  putfmt(stderr, " num ptr  type      time   dur     width    tfac  shrk  spac  stre  eol  vc:");
+  for (int v = 0; v < nvoice; v++) putfmt(stderr, " %4d", v + 1);
+  putfmt(stderr, "\n");
+  const int end = xp_end();
+  for (int k = xp[0].next, num = 1; k != end; k = xp[k].next, num++) {
+    const XPOS& x = xp[k];
+    putfmt(stderr, "%4d %3d  %-9s %6.1f %5.1f  %4.1f %4.1f  %4.2f %5.1f %5.1f %5.1f  %3d     ", num,
+           k, SymName(x.type), x.time, x.dur, x.wl, x.wr, x.tfac, x.shrink, x.space, x.stretch,
+           x.eoln);
+    for (int v = 0; v < nvoice && v < static_cast<int>(x.p.size()); v++) {
+      if (x.p[v] >= 0)
+        putfmt(stderr, " %4d", x.p[v]);
+      else
+        putfmt(stderr, "    -");
+    }
+    putfmt(stderr, "\n");
   }
 }

@@ -1,26 +1,217 @@
 #include "layout/system.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "draw/pass.h"
+#include "format/format.h"
 #include "input/fields.h"
+#include "layout/alignment.h"
+#include "layout/lines.h"
 #include "layout/listing.h"
+#include "layout/spacing.h"
+#include "layout/staves.h"
+#include "layout/stems.h"
+#include "layout/times.h"
+#include "layout/widths.h"
+#include "main/options.h"
+#include "main/run_state.h"
+#include "output/buffer.h"
 #include "output/files.h"
+#include "output/fonts.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
+#include "playback/play.h"
 #include "support/diag.h"
+#include "support/printf.h"
+#include "support/strings.h"
 
 namespace {
 
-// True when some voice of the block holds a symbol.
+constexpr int SYSTEM_BUFFER = 3000;  // room made in the page buffer before each system
+constexpr int STAFF_HEIGHT = 24;     // bottom to top line of a staff
+constexpr float STAFF_LINE_WIDTH = 0.8f;
+constexpr int VOICE_CAP = 1000000;   // voice numbers of -V are read up to this
+
 bool block_holds_music() {
   for (int v = 0; v < nvoice; v++)
     if (voice[v].nsym > 0) return true;
   return false;
 }
 
+// Every voice goes back to its meter and key at the start of the block, for layout and drawing.
+void restore_block_start() {
+  for (int v = 0; v < nvoice; v++) {
+    VCESPEC& vc = voice[v];
+    vc.meter = vc.meter0;
+    if (vc.key0) vc.key = asgnKsig(vc.key, vc.key0);
+    if (!do_meter) vc.meter.insert = 0;
+  }
+}
+
+// Marks the voices that are drawn: the selected ones that hold music. Returns their number.
+int choose_drawn_voices() {
+  vc_select();
+  mvoice = 0;
+  ivc0 = -1;
+  for (int v = 0; v < nvoice; v++) {
+    VCESPEC& vc = voice[v];
+    if (!vc.select) vc.nsym = 0;
+    vc.draw = vc.nsym > 0 ? 1 : 0;
+    if (!vc.draw) continue;
+    if (ivc0 < 0) ivc0 = v;
+    mvoice++;
+  }
+  return mvoice;
+}
+
+// Stems, beams, times and widths of every drawn voice.
+void prepare_voices() {
+  for (int v = 0; v < nvoice; v++) {
+    VCESPEC& vc = voice[v];
+    if (!vc.draw) continue;
+    std::vector<SYMBOL>& list = symv[v];
+    set_sym_chars(0, vc.nsym, list);
+    set_beams(0, vc.nsym, list);
+    set_stems(0, vc.nsym, list);
+    const int bars = set_sym_times(0, vc.nsym, list, vc.meter0);
+    if (v == ivc0) barinit = bars;
+    setSymWidths(0, vc.nsym, list, v);
+  }
+}
+
+// The block is done: the voices move on to the meter and key reached, and nothing of this
+// block (symbols, carried-over bars, parser state) reaches the next one.
+void end_block() {
+  for (int v = 0; v < nvoice; v++) {
+    VCESPEC& vc = voice[v];
+    vc.nsym = 0;
+    vc.meter = vc.meter0 = vc.meter1;
+    if (vc.key1) {
+      vc.key = asgnKsig(vc.key, vc.key1);
+      vc.key0 = asgnKsig(vc.key0, vc.key1);
+    }
+    vc.insert_btype = vc.insert_num = vc.insert_bnum = 0;
+    vc.insert_space = 0;
+    vc.insert_text.clear();
+    vc.insert_vtxt.clear();
+  }
+  init_parse_params();
+}
+
+// Staff scale: the format's scale, with a scale of 0 or less read as 1.
+float staff_scale() { return cfmt.scale > 0 ? cfmt.scale : 1.0f; }
+
+// The widest opening block (clef, key, meter, carried bar) of the drawn voices.
+float opening_width() {
+  float wid0 = 0;
+  for (int v = 0; v < nvoice; v++) {
+    if (!voice[v].draw) continue;
+    float w = 0;
+    nsym_st[v] = set_initsyms(v, &w);
+    wid0 = std::max(wid0, w);
+  }
+  return wid0;
+}
+
+// Writes the staves of one system for the line [ip1, ip2) of width len after the opening
+// block wid0, the drawn voices from top to bottom.
+void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float indent) {
+  const float scale = staff_scale();
+  float A = cfmt.staffsep, B = cfmt.staffsep;  // within the system, above it
+  if (mvoice > 1) {
+    A = cfmt.sysstaffsep;
+    B = cfmt.systemsep;
+  }
+  std::vector<float> htab(nvoice, 0);
+  float dy = 0;
+  int drawn = 0;
+  for (int v = 0; v < nvoice; v++) {
+    VCESPEC& vc = voice[v];
+    if (!vc.draw) continue;
+    ivc = v;
+    nsym = copy_vsyms(v, ip1, ip2, wid0);
+    a2b("\n%% --- ln %d vc %d \n", mline, v + 1);
+    bskip(scale * ((drawn == 0 ? B : A) / 2 + STAFF_HEIGHT));
+    a2b("gsave %.3f %.3f scale %.2f setlinewidth\n", scale, scale, STAFF_LINE_WIDTH);
+    if (do_indent) a2b(" %.2f 0 T ", indent);
+    a2b("%.2f staff\n", len + wid0);
+    htab[v] = dy;
+    const float below = vc.sep > 1000 ? vc.sep - 2000 : vc.sep + A;
+    float b = 0;
+    drawSyms(fp, below - A / 2, &b);
+    if (++drawn == mvoice) mstave_deco(fp, ip1, ip2, wid0, dy, htab);
+    a2b("grestore\n");
+    bskip(-scale * b);
+    dy += A / 2 + STAFF_HEIGHT - b;
+  }
+  if (mvoice > 1) bskip(scale * (B / 2 - A / 2));
+}
+
+// Sets the block staff line by staff line.
+void write_lines(FILE* fp) {
+  const int end = xp_end();
+  int ip1 = xp[0].next;
+  while (ip1 != end) {
+    ip1 = contract_ksigs(ip1);
+    if (ip1 == end) break;  // only clef, key or meter changes were left
+    mline++;
+    check_buffer(fp, SYSTEM_BUFFER);
+    const float wid0 = opening_width();
+    const float indent = do_indent ? cfmt.indent : 0;
+    const float width = cfmt.staffwidth / staff_scale() - wid0 - indent;
+    int ip2 = select_piece(ip1);
+    ip2 = check_overflow(ip1, ip2, width);
+    const float len = set_glue(ip1, ip2, width);
+    check_bars1(ip1, ip2);
+    check_bars2(ip1, ip2);
+    write_system(fp, ip1, ip2, wid0, len, indent);
+    buffer_eob(fp);
+    do_indent = do_meter = 0;
+    ip1 = ip2;
+  }
+}
+
+// Reads "n" or "n-m" of a voice selection at s[i]; false when the item is malformed.
+bool read_voice_item(std::string_view s, size_t& i, int& from, int& to) {
+  from = read_digits(s, i, VOICE_CAP);
+  if (from < 0) return false;
+  to = from;
+  if (i < s.size() && s[i] == '-') {
+    i++;
+    to = read_digits(s, i, VOICE_CAP);
+    if (to < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// Until the layout engine exists, a block of music is only listed (at verbosity above 1) and
-// then ended, so that the next block starts from the meter and key reached here. Music placed
-// on the page needs the document's header and first page, as the heading of a tune does.
+int vc_select() {
+  if (vcselstr.empty()) return nvoice;
+  const std::string_view s = vcselstr;
+  for (int v = 0; v < nvoice; v++) voice[v].select = 0;
+  size_t i = 0;
+  for (;;) {
+    int from = 0, to = 0;
+    if (!read_voice_item(s, i, from, to)) rx("Bad voice selection: -V ", vcselstr.c_str());
+    for (int n = std::max(from, 1); n <= std::min(to, nvoice); n++) voice[n - 1].select = 1;
+    if (i == s.size()) break;
+    if (s[i] != ',') rx("Bad voice selection: -V ", vcselstr.c_str());
+    i++;
+  }
+  int selected = 0;
+  for (int v = 0; v < nvoice; v++) selected += voice[v].select;
+  if (verbose >= 4) {
+    std::string list;
+    for (int v = 0; v < nvoice; v++)
+      if (voice[v].select) list += strfmt(" %d", v + 1);
+    putfmt(stderr, "Selection <%s>   selected voices:%s\n", vcselstr.c_str(), list.c_str());
+  }
+  return selected;
+}
+
 void outMusic(FILE* fp) {
   for (int v = 0; v < nvoice; v++) {
     VCESPEC& vc = voice[v];
@@ -28,14 +219,25 @@ void outMusic(FILE* fp) {
     if (vc.key) vc.key1 = copyKsig(vc.key, vc.key1);
   }
   if (block_holds_music()) open_first_page(fp);
-  if (nvoice > 0) {
-    if (vb > 1) print_vsyms();
-    for (int v = 0; v < nvoice; v++) {
-      VCESPEC& vc = voice[v];
-      vc.nsym = 0;
-      vc.meter0 = vc.meter1;
-      if (vc.key1) vc.key0 = copyKsig(vc.key1, vc.key0);
-    }
+  if (nvoice == 0) {
+    init_parse_params();
+    return;
   }
-  init_parse_params();
+  if (vb > 1) print_vsyms();
+  alfa_last = 0.1f;
+  beta_last = 0;
+  check_margin(cfmt.leftmargin);
+  restore_block_start();
+  if (choose_drawn_voices() == 0) {
+    end_block();
+    return;
+  }
+  prepare_voices();
+  set_style_pars(mvoice == 1 ? cfmt.strict1 : cfmt.strict2);
+  set_poslist();
+  set_xpwid();
+  set_spaces();
+  if (make_audio) output_audio();
+  write_lines(fp);
+  end_block();
 }

@@ -1,11 +1,16 @@
 // src/layout/system.h
-/// The staff-system driver: sets the block of music parsed so far onto the page.
+/// The staff-system driver: sets the block of music parsed so far onto the page, one staff line
+/// at a time, each a system of one staff per drawn voice.
 #pragma once
 
 #include <cstdio>
 
-/// Sets the current block of music and ends it: every voice's symbol list is emptied, its meter
-/// and key carried over to the next block, and the parser state reset. A block that holds music
-/// first makes sure the document's header and first page are written to fp (open_first_page).
-/// At verbosity above 1 the parsed symbols are listed on standard error first.
+/// Lays out and writes the current block of music, then ends it: every voice's symbol list is
+/// emptied, its meter and key carried over to the next block, and the parser state reset. A
+/// block that holds music first makes sure the document's header and first page are written
+/// to fp. At verbosity above 1 the parsed symbols are listed on standard error first.
 void outMusic(FILE* fp);
+/// Applies the voice selection of -V ("1,3-4") to the voices' select flags and returns the
+/// number of voices selected; without a selection every voice keeps its flag. A selection with
+/// anything but numbers, "," and "-" ends the run with "Bad voice selection: -V " and the text.
+int vc_select();

@@ -220,7 +220,8 @@ struct VCESPEC {
   float insert_space = 0;  ///< space for that bar
   int end_slur = 0;    ///< 1 while a tie after a single note waits for the next note
   int rem_slur = 0;    ///< end_slur saved at the start of a first ending
-  std::string insert_text;  ///< ending label carried to the next line (at most NAMELEN)
+  std::string insert_text;  ///< bar label carried to the next line (at most NAMELEN)
+  std::string insert_vtxt;  ///< text of an ending carried to the next line (at most VTXTLEN)
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,138 @@
+#include "layout/lines.h"
+
+#include <string>
+
+#include "format/format.h"
+#include "layout/alignment.h"
+#include "parse/symbols.h"
+#include "support/diag.h"
+#include "support/printf.h"
+#include "support/text.h"
+
+namespace {
+
+constexpr float REPEAT_PAIR_SHIFT = 7;  // a left repeat right after a right repeat moves left
+
+// The symbol of voice v at position k, or nullptr.
+SYMBOL* symbol_at(int v, int k) {
+  const int i = xp[k].p[v];
+  return i >= 0 ? &symv[v][i] : nullptr;
+}
+
+void clear_carry_over(VCESPEC& vc) {
+  vc.insert_btype = vc.insert_num = vc.insert_bnum = 0;
+  vc.insert_space = 0;
+  vc.insert_text.clear();
+  vc.insert_vtxt.clear();
+}
+
+// A repeat sign at the line end is split: its left-repeat half opens the next line.
+void split_repeat(VCESPEC& vc, SYMBOL& bar) {
+  if (bar.u == BAR_LREP) {
+    bar.u = BAR_SINGLE;
+    vc.insert_btype = BAR_LREP;
+  } else if (bar.u == BAR_DREP) {
+    bar.u = BAR_RREP;
+    vc.insert_btype = BAR_LREP;
+  }
+}
+
+// An ending that starts at the line end starts on the next line instead.
+void carry_ending(VCESPEC& vc, SYMBOL& bar) {
+  if (bar.v == 0) return;
+  if (!vc.insert_btype) vc.insert_btype = BAR_INVIS;
+  vc.insert_num = bar.v;
+  vc.insert_vtxt = bar.vtxt;
+  bar.v = 0;
+  bar.vtxt.clear();
+}
+
+// A bar number, chord symbol or annotation on the line-end bar goes with the music: to the
+// voice's next bar when one follows directly, else to the bar that opens the next line.
+void carry_label(int v, int i) {
+  VCESPEC& vc = voice[v];
+  SYMBOL& bar = symv[v][i];
+  if (bar.t == 0 && bar.ach.empty() && !bar.ann) return;
+  if (i + 1 < vc.nsym && symv[v][i + 1].type == BAR) {
+    SYMBOL& next = symv[v][i + 1];
+    if (next.t == 0) next.t = bar.t;
+    if (next.ach.empty()) next.ach = bar.ach;
+    if (bar.ann && TextStr(bar.ann)[0]) {
+      if (!next.ann) TextInit(&next.ann);
+      if (next.ann) {
+        const int room = ANNLEN - next.ann->l;
+        if (room > 0) TextAppend(next.ann, std::string(TextStr(bar.ann)).substr(0, room).c_str());
+      }
+      if (vb > 0)
+        trace("%s: Copy annotation from symv[%d][%d] to symv[%d][%d].\n", "check_bars2", v, i, v,
+              i + 1);
+    }
+    return;
+  }
+  if (!vc.insert_btype) vc.insert_btype = BAR_INVIS;
+  vc.insert_space = bar.wr;
+  vc.insert_bnum = bar.t;
+  vc.insert_text = bar.ach.substr(0, NAMELEN);
+  bar.ach.clear();
+  if (bar.ann) {
+    vc.insert_text = std::string(TextStr(bar.ann)).substr(0, NAMELEN);
+    TextInit(&bar.ann);
+    bar.t = 0;
+  }
+}
+
+}  // namespace
+
+int select_piece(int ip1) {
+  const int end = xp_end();
+  if (!cfmt.barsperstaff) {
+    for (int k = ip1; k != end; k = xp[k].next)
+      if (xp[k].eoln) return xp[k].next;
+    return end;
+  }
+  int k = ip1;
+  while (k != end && xp[k].type != NOTE) k = xp[k].next;
+  if (k == end) return end;
+  int bars = 0;
+  for (k = xp[k].next; k != end; k = xp[k].next) {
+    if (xp[k].type != BAR || xp[xp[k].prec].type == BAR) continue;
+    if (++bars < cfmt.barsperstaff) continue;
+    // bars written one after the other make one bar line: the line ends after the last
+    while (xp[k].next != end && xp[xp[k].next].type == BAR) k = xp[k].next;
+    return xp[k].next;
+  }
+  return end;
+}
+
+void check_bars1(int ip1, int ip2) {
+  const int end = xp_end();
+  for (int k = ip1; k != ip2 && k != end; k = xp[k].next) {
+    const int k2 = xp[k].next;
+    if (k2 == ip2 || k2 == end || xp[k].type != BAR || xp[k2].type != BAR) continue;
+    for (int v = 0; v < nvoice; v++) {
+      if (!voice[v].draw) continue;
+      const SYMBOL* a = symbol_at(v, k);
+      const SYMBOL* b = symbol_at(v, k2);
+      if (a && b && a->type == BAR && b->type == BAR && a->u == BAR_RREP && b->u == BAR_LREP) {
+        xp[k2].x -= REPEAT_PAIR_SHIFT;
+        break;
+      }
+    }
+  }
+}
+
+void check_bars2(int ip1, int ip2) {
+  const int end = xp_end();
+  const int last = xp[ip2].prec;
+  for (int v = 0; v < nvoice; v++) {
+    if (!voice[v].draw) continue;
+    VCESPEC& vc = voice[v];
+    clear_carry_over(vc);
+    if (ip2 == end || ip2 == ip1) continue;  // the block's last line, or an empty one
+    SYMBOL* bar = symbol_at(v, last);
+    if (!bar || bar->type != BAR) continue;
+    split_repeat(vc, *bar);
+    carry_ending(vc, *bar);
+    carry_label(v, xp[last].p[v]);
+  }
+}

@@ -1,0 +1,15 @@
+// src/layout/lines.h
+/// Where staff lines end, and the bars at a line end: repeats split over the line end, endings
+/// and bar labels carried to the start of the next line.
+#pragma once
+
+/// Tentative end (exclusive) of the staff line starting at position ip1: after the first
+/// position that ended an input line, or after cfmt.barsperstaff bars; the end marker when the
+/// music ends first.
+int select_piece(int ip1);
+/// Moves a left repeat that directly follows a right repeat within the line 7 points left.
+void check_bars1(int ip1, int ip2);
+/// Sets every drawn voice's carry-over fields from its bar at the end of the line [ip1, ip2):
+/// a left repeat or the left half of a double repeat, an ending, and a bar number or label
+/// move to the start of the next line. The last line of a block carries nothing over.
+void check_bars2(int ip1, int ip2);

@@ -1,0 +1,178 @@
+#include "layout/staves.h"
+
+#include <algorithm>
+
+#include "format/format.h"
+#include "layout/alignment.h"
+#include "output/buffer.h"
+#include "output/fonts.h"
+#include "parse/symbols.h"
+
+namespace {
+
+constexpr float BRACE_HEIGHT = 120;  // height of the brace procedure at scale 1
+constexpr float LABEL_RAISE = 8;     // a label's middle line stands this high over the staff bottom
+constexpr float MIN_BRACE_LABEL = 18;  // a brace label stays at least this far left of the staff
+
+// The drawn voices of the group of count voices from v (voices that do not exist are not
+// part of it): how many, and the lowest and highest of their staff offsets.
+struct Group {
+  int drawn = 0;
+  float hmin = 0, hmax = 0;
+};
+
+Group group_of(int v, int count, const std::vector<float>& htab) {
+  Group g;
+  const int last = v + std::min(count, nvoice - v);
+  for (int u = v; u < last; u++) {
+    if (!voice[u].draw) continue;
+    const float h = htab[u];
+    if (g.drawn == 0 || h < g.hmin) g.hmin = h;
+    if (g.drawn == 0 || h > g.hmax) g.hmax = h;
+    g.drawn++;
+  }
+  return g;
+}
+
+// Bar types that join across staves: repeats count as their thick-thin forms.
+int joined_bar_type(int u) {
+  if (u == BAR_LREP) return BAR_THICK_THIN;
+  if (u == BAR_RREP) return BAR_THIN_THICK;
+  return u;
+}
+
+// The bar type all drawn voices share at position k, or 0.
+int common_bar(int k) {
+  const int i0 = xp[k].p[ivc0];
+  if (i0 < 0 || symv[ivc0][i0].type != BAR) return 0;
+  const int type = joined_bar_type(symv[ivc0][i0].u);
+  for (int v = 0; v < nvoice; v++) {
+    if (v == ivc0 || !voice[v].draw) continue;
+    const int i = xp[k].p[v];
+    if (i < 0 || symv[v][i].type != BAR || joined_bar_type(symv[v][i].u) != type) return 0;
+  }
+  return type;
+}
+
+// The label of voice v on this line: the full name on an indented line, the short name when
+// several voices are drawn.
+std::string label_of(int v) {
+  if (do_indent) return voice[v].name;
+  if (mvoice > 1) return voice[v].sname;
+  return "";
+}
+
+// The label split into its lines at each backslash (the backslash and the character after it
+// are dropped).
+std::vector<std::string> label_lines(const std::string& label) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < label.size(); i++) {
+    if (label[i] != '\\') {
+      line += label[i];
+      continue;
+    }
+    if (i + 1 >= label.size()) break;  // nothing follows the backslash
+    lines.push_back(line);
+    line.clear();
+    i++;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int is_topvc(int jv) {
+  for (int v = 0; v < nvoice && v <= jv; v++) {
+    const int count = std::min(voice[v].staves, nvoice - v);
+    if (count < 1 || jv >= v + count) continue;
+    for (int u = v; u < jv; u++)
+      if (voice[u].draw) return 0;
+  }
+  return 1;
+}
+
+void drawSysBars(FILE*, int ip1, int ip2, float wid0, float h1, float dh) {
+  const int end = xp_end();
+  a2b("gsave 0 %.2f T 1.0 %.4f scale ", h1, dh / 24);
+  for (int k = ip1; k != ip2 && k != end; k = xp[k].next) {
+    if (xp[k].type != BAR) continue;
+    const float x = xp[k].x + wid0;
+    switch (common_bar(k)) {
+      case BAR_SINGLE: a2b("%.1f bar ", x); break;
+      case BAR_DOUBLE: a2b("%.1f dbar ", x); break;
+      case BAR_THICK_THIN: a2b("%.1f fbar1 ", x); break;
+      case BAR_THIN_THICK: a2b("%.1f fbar2 ", x); break;
+      case BAR_DREP: a2b("%.1f fbar1 %.1f fbar2 ", x - 1, x + 1); break;
+      default: break;
+    }
+  }
+  a2b(" 0.0 bar grestore\n");
+}
+
+float voice_label(FILE*, const std::string& label, float h, float xc, float dx0, int job) {
+  if (label.empty()) return 0;
+  const std::vector<std::string> lines = label_lines(label);
+  const float size = cfmt.voicefont.size;
+  const int n = static_cast<int>(lines.size());
+  float wmax = 0;
+  for (int k = 0; k < n; k++) {
+    std::string text;
+    float w = 0;
+    tex_str(lines[k], text, &w);
+    w *= size;
+    wmax = std::max(wmax, w);
+    if (!job) continue;
+    const float x = xc + w / 2 > dx0 ? dx0 - w / 2 : xc;
+    const float y = h + LABEL_RAISE + static_cast<float>(n - 1 - 2 * k) * size / 2;
+    a2b(" %.2f %.2f M (%s) cshow\n", x, y, text.c_str());
+  }
+  return wmax;
+}
+
+void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::vector<float>& htab) {
+  const float d = do_indent ? 15 : 10;  // gap between a label and the staff
+  if (mvoice > 1) {
+    for (int v = 0; v < nvoice; v++) {
+      if (voice[v].staves < 1) continue;
+      const Group g = group_of(v, voice[v].staves, htab);
+      if (g.drawn > 0 && g.hmin < g.hmax - 0.001f)
+        drawSysBars(fp, ip1, ip2, wid0, hsys - g.hmax, g.hmax - g.hmin + 24);
+    }
+    a2b("gsave 1.0 %.4f scale 0.0 bar grestore\n", (hsys + 24) / 24);
+  }
+  float wmax = 0;
+  bool labelled = false;
+  for (int v = 0; v < nvoice; v++) {
+    if (!voice[v].draw && voice[v].brace == 0) continue;
+    if (!label_of(v).empty()) labelled = true;
+    if (voice[v].draw) wmax = std::max(wmax, voice_label(fp, label_of(v), 0, 0, 0, 0));
+  }
+  if (labelled) set_font(fp, cfmt.voicefont, 0);
+  const float xl = d + wmax / 2;
+  const float xb = std::max(xl, MIN_BRACE_LABEL);
+  for (int v = 0; v < nvoice; v++)
+    if (voice[v].draw && voice[v].brace == 0)
+      voice_label(fp, label_of(v), hsys - htab[v], -xl, -d, 1);
+  for (int v = 0; v < nvoice; v++) {
+    const VCESPEC& vc = voice[v];
+    if (vc.brace > 0) {
+      const Group g = group_of(v, vc.brace, htab);
+      if (g.drawn > 0) {
+        float H = g.hmax - g.hmin + 24;
+        const float yc = H / 2 + hsys - g.hmax;
+        H -= 2;
+        if (vc.brace == 1) H += 15;
+        if (vc.brace > 2) H -= 8;
+        if (g.drawn >= 2 || vc.brace == 1) a2b(" %.4f %.1f %.1f brace\n", H / BRACE_HEIGHT, -8.0, yc);
+        voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
+      }
+    }
+    if (vc.bracket > 0) {
+      const Group g = group_of(v, vc.bracket, htab);
+      if (g.drawn >= 2 || (vc.bracket == 1 && g.drawn == 1))
+        a2b("\n %.1f -3 %.1f bracket\n", g.hmax - g.hmin + 30, hsys - g.hmax - 3);
+    }
+  }
+}

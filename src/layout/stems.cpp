@@ -1,0 +1,220 @@
+#include "layout/stems.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "parse/keys.h"
+#include "parse/symbols.h"
+
+namespace {
+
+constexpr int MIDDLE_LINE = 12;       // height of the staff's middle line
+constexpr int LONGEST_STEMMED = 191;  // a note this long or shorter has a stem
+constexpr int LONGEST_PASSING = 95;   // longer notes do not hand their direction on
+constexpr float SECOND_SHIFT = 6.8f;  // a head a second away moves this far beside the stem
+constexpr float SECOND_SHIFT_WHOLE = 10.0f;
+
+// Height of a pitch on the staff: pitch 18 lies on the bottom line.
+int head_height(int pitch, int yadd) { return 3 * pitch + yadd - 54; }
+
+int heads(const SYMBOL& s) { return std::clamp(s.npitch, 0, MAXHD); }
+
+bool is_note(const SYMBOL& s) { return s.type == NOTE; }
+
+// Direction of a beam group that starts at k: from the mean height of its notes.
+int group_direction(int k, int n2, const std::vector<SYMBOL>& symb, int prev_dir) {
+  float sum = 0;
+  int count = 0;
+  for (int i = k; i < n2; i++) {
+    if (!is_note(symb[i])) continue;
+    sum += static_cast<float>(symb[i].yav);
+    count++;
+    if (symb[i].word_end) break;
+  }
+  const float avg = count ? sum / static_cast<float>(count) : 0;
+  int dir = avg >= MIDDLE_LINE ? -1 : 1;
+  if (avg > MIDDLE_LINE - 1 && avg < MIDDLE_LINE + 1 && prev_dir != 0) dir = prev_dir;
+  return dir;
+}
+
+// Stem directions of every note, one beam group at a time.
+void set_directions(int n1, int n2, std::vector<SYMBOL>& symb) {
+  int prev_dir = 0;  // direction handed on by the note before
+  int prev_avg = 0;
+  bool beam_open = false;
+  int beam_dir = 0;
+  for (int i = n1; i < n2; i++) {
+    SYMBOL& s = symb[i];
+    if (!is_note(s)) {
+      prev_dir = 0;
+      continue;
+    }
+    s.stem = s.len <= LONGEST_STEMMED ? 1 : 0;
+    if (s.yav > MIDDLE_LINE - 1) s.stem = -s.stem;
+    if (s.yav == MIDDLE_LINE && prev_dir != 0 && std::abs(s.yav - prev_avg) < 7) s.stem = prev_dir;
+    if (s.word_st && !s.word_end) {
+      beam_dir = group_direction(i, n2, symb, prev_dir);
+      beam_open = true;
+    }
+    if (beam_open) {
+      s.stem = beam_dir;
+      if (s.word_end) beam_open = false;
+    }
+    if (bagpipe) s.stem = -1;
+    if (s.len > LONGEST_STEMMED) s.stem = 0;
+    prev_dir = s.len > LONGEST_PASSING ? 0 : s.stem;
+    prev_avg = s.yav;
+  }
+}
+
+// Stem end of one note: about an octave from the head on the stem side.
+void set_stem_end(SYMBOL& s) {
+  int len = heads(s) > 1 ? 16 : 20;
+  if (s.flags == 3) len += 4;
+  if (s.flags == 4) len += 9;
+  if (s.flags > 2 && s.stem == 1) len -= 1;
+  if (s.stem == 1) {
+    s.y = static_cast<float>(s.ymn);
+    s.ys = static_cast<float>(s.ymx + len);
+  } else if (s.stem == -1) {
+    s.y = static_cast<float>(s.ymx);
+    s.ys = static_cast<float>(s.ymn - len);
+  } else {
+    s.y = s.ys = static_cast<float>(s.ymx);
+  }
+}
+
+// Exchanges heads i and j with everything that belongs to them.
+void swap_heads(SYMBOL& s, int i, int j) {
+  std::swap(s.pits[i], s.pits[j]);
+  std::swap(s.lens[i], s.lens[j]);
+  std::swap(s.accs[i], s.accs[j]);
+  std::swap(s.sl1[i], s.sl1[j]);
+  std::swap(s.sl2[i], s.sl2[j]);
+  std::swap(s.ti1[i], s.ti1[j]);
+  std::swap(s.ti2[i], s.ti2[j]);
+}
+
+// Heads from the stem end inwards: descending pitch for a stem up, ascending for a stem down.
+void sort_heads(SYMBOL& s, int n, int dir) {
+  bool swapped = true;
+  while (swapped) {
+    swapped = false;
+    for (int m = 0; m + 1 < n; m++) {
+      const bool out_of_order = dir == 1 ? s.pits[m] < s.pits[m + 1] : s.pits[m] > s.pits[m + 1];
+      if (out_of_order) {
+        swap_heads(s, m, m + 1);
+        swapped = true;
+      }
+    }
+  }
+}
+
+// Of two heads a second apart, every other one goes to the far side of the stem.
+void displace_seconds(SYMBOL& s, int n) {
+  const float shift = s.head == HEAD_WHOLE ? SECOND_SHIFT_WHOLE : SECOND_SHIFT;
+  int toggle = 0;
+  for (int m = n - 2; m >= 0; m--) {
+    if (std::abs(s.pits[m + 1] - s.pits[m]) == 1) {
+      toggle = 1 - toggle;
+      if (toggle) s.shhd[m] = s.stem == -1 ? -shift : shift;
+    } else {
+      toggle = 0;
+    }
+    s.xmn = std::min(s.xmn, s.shhd[m]);
+    s.xmx = std::max(s.xmx, s.shhd[m]);
+  }
+}
+
+// Next value of the stagger counter for an accidental whose nearest accidental above is dmin
+// steps away: close accidentals step aside in columns of 3 points.
+int stagger(int counter, int dmin) {
+  if (dmin > 5) return 0;
+  if (dmin >= 4) return counter == 0 ? 1 : counter - 1;
+  static constexpr int close_step[4] = {2, 3, 1, 0};
+  return close_step[std::clamp(counter, 0, 3)];
+}
+
+// Distance of each head's accidental, from the highest head down.
+void place_accidentals(SYMBOL& s, int n, int dir) {
+  int counter = 0;
+  for (int step = 0; step < n; step++) {
+    const int m = dir == 1 ? step : n - 1 - step;
+    float dx = 0;
+    int dmin = 99;
+    for (int j = 0; j < n; j++) {
+      const int d = s.pits[j] - s.pits[m];
+      if (std::abs(d) <= 5) dx = std::min(dx, s.shhd[j]);
+      if (d > 0 && s.accs[j]) dmin = std::min(dmin, d);
+    }
+    s.shac[m] = 8.5f - dx + s.shhd[m];
+    if (s.head == HEAD_OPEN) s.shac[m] += 1;
+    if (s.head == HEAD_WHOLE) s.shac[m] += 3;
+    if (s.accs[m]) {
+      counter = stagger(counter, dmin);
+      s.shac[m] += 3.0f * static_cast<float>(counter);
+    }
+  }
+}
+
+}  // namespace
+
+void set_sym_chars(int n1, int n2, std::vector<SYMBOL>& symb) {
+  for (int i = n1; i < n2; i++) {
+    SYMBOL& s = symb[i];
+    if (s.type != NOTE && s.type != REST) continue;
+    s.y = static_cast<float>(head_height(s.pits[0], s.yadd));
+    if (s.type == REST) s.y = MIDDLE_LINE;
+    const int n = std::max(heads(s), 1);
+    int lo = head_height(s.pits[0], s.yadd), hi = lo;
+    long sum = 0;
+    for (int m = 0; m < n; m++) {
+      const int h = head_height(s.pits[m], s.yadd);
+      lo = std::min(lo, h);
+      hi = std::max(hi, h);
+      sum += h;
+    }
+    s.ymn = lo;
+    s.ymx = hi;
+    s.yav = static_cast<int>(sum / n);
+    s.ylo = static_cast<float>(lo);
+    s.yhi = static_cast<float>(hi);
+  }
+}
+
+void set_beams(int n1, int n2, std::vector<SYMBOL>& symb) {
+  int prev = -1;  // the note before
+  for (int i = n1; i < n2; i++) {
+    SYMBOL& s = symb[i];
+    if (!is_note(s)) continue;
+    if (prev >= 0 && symb[prev].flags == 0) s.word_st = 1;
+    if (s.flags == 0) {
+      if (prev >= 0) symb[prev].word_end = 1;
+      s.word_st = s.word_end = 1;
+    }
+    prev = i;
+  }
+}
+
+void set_stems(int n1, int n2, std::vector<SYMBOL>& symb) {
+  set_directions(n1, n2, symb);
+  for (int i = n1; i < n2; i++)
+    if (is_note(symb[i])) set_head_directions(symb[i]);
+  for (int i = n1; i < n2; i++)
+    if (is_note(symb[i])) set_stem_end(symb[i]);
+}
+
+void set_head_directions(SYMBOL& s) {
+  const int n = heads(s);
+  const int dir = s.stem > 0 ? 1 : -1;
+  for (int m = 0; m < n; m++) {
+    s.shhd[m] = 0;
+    s.shac[m] = s.head == HEAD_WHOLE ? 11 : 8;
+  }
+  s.xmn = s.xmx = 0;
+  if (n <= 1) return;
+  sort_heads(s, n, dir);
+  displace_seconds(s, n);
+  place_accidentals(s, n, dir);
+}

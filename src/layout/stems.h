@@ -1,0 +1,20 @@
+// src/layout/stems.h
+/// Preparation of one voice's symbols before widths and spacing: vertical positions of notes
+/// and rests, beam groups, stem directions with the placement of chord heads and their
+/// accidentals, and stem ends. Each pass takes the range [n1, n2) of a voice's list.
+#pragma once
+
+#include <vector>
+
+struct SYMBOL;
+
+/// Heights of notes and rests: y of the first head (12, the middle line, for a rest), the
+/// lowest, highest and mean head heights ymn, ymx, yav and the float copies ylo, yhi.
+void set_sym_chars(int n1, int n2, std::vector<SYMBOL>& symb);
+/// Makes every note without flags a beam group of its own, and starts a group after it.
+void set_beams(int n1, int n2, std::vector<SYMBOL>& symb);
+/// Stem directions (one per beam group), chord head placement, and stem ends ys.
+void set_stems(int n1, int n2, std::vector<SYMBOL>& symb);
+/// Head order, displacement of heads a second apart (shhd), accidental distances (shac) and
+/// the extreme displacements xmn, xmx of one note; called by set_stems.
+void set_head_directions(SYMBOL& s);

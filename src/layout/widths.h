@@ -1,0 +1,18 @@
+// src/layout/widths.h
+/// The room every symbol needs left and right of its anchor (wl, wr): heads, accidentals,
+/// grace notes, flags, dots, chord symbols, annotations, lyrics, bars with their labels, clefs,
+/// key and time signatures.
+#pragma once
+
+#include <vector>
+
+struct FONTSPEC;
+struct SYMBOL;
+
+/// Factor on the estimated width of a lyric syllable in the font f: the same for measuring and
+/// for drawing, so that the room reserved is the room used.
+float vocal_width_factor(const FONTSPEC& f);
+/// Sets wl and wr of symb[ns1..ns2-1], symbols of voice ivc (bar labels are measured only for
+/// the first drawn voice ivc0). A type without a width rule is reported on standard error and
+/// takes no room.
+void setSymWidths(int ns1, int ns2, std::vector<SYMBOL>& symb, int ivc);
