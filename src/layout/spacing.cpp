@@ -29,18 +29,20 @@ constexpr float TINY = 1e-3f;
 
 // Relative width of a note along a quadratic through (0, g0), (0.5, g5), (1, g1), x in whole
 // notes. Where the quadratic turns down (long notes at some strictness values) it is held at
-// its top, so that a longer note never gets less room; it is never negative.
+// its top, so that a longer note never gets less room; it is never negative. The quadratic is
+// evaluated from its vertex, so that rounding cannot make it turn down either.
 float rising_curve(float g0, float g5, float g1, float x) {
   const float a = 2 * (g1 - 2 * g5 + g0);
   const float b = g1 - g0 - a;
-  auto P = [&](float t) { return a * t * t + b * t + g0; };
   x = std::max(x, 0.0f);
-  float v = std::max(P(0), P(x));
-  if (a < 0) {
+  float v = b * x + g0;
+  if (a != 0) {
     const float top = -b / (2 * a);
-    if (top > 0 && top < x) v = std::max(v, P(top));
+    const float peak = g0 - b * b / (4 * a);
+    if (a < 0 && top > 0) x = std::min(x, top);
+    v = peak + a * (top - x) * (top - x);
   }
-  return std::max(v, 0.0f);
+  return std::max(std::max(v, g0), 0.0f);
 }
 
 float width_curve(float g0, float g5, float g1, float dur) {

@@ -165,8 +165,10 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
         H -= 2;
         if (vc.brace == 1) H += 15;
         if (vc.brace > 2) H -= 8;
-        if (g.drawn >= 2 || vc.brace == 1) a2b(" %.4f %.1f %.1f brace\n", H / BRACE_HEIGHT, -8.0, yc);
-        voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
+        const bool braced = g.drawn >= 2 || vc.brace == 1;
+        if (braced) a2b(" %.4f %.1f %.1f brace\n", H / BRACE_HEIGHT, -8.0, yc);
+        // the label of a voice left out goes with it, unless it names the braced staves
+        if (braced || vc.draw) voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
       }
     }
     if (vc.bracket > 0) {

@@ -226,12 +226,12 @@ void outMusic(FILE* fp) {
   if (vb > 1) print_vsyms();
   alfa_last = 0.1f;
   beta_last = 0;
-  check_margin(cfmt.leftmargin);
   restore_block_start();
-  if (choose_drawn_voices() == 0) {
+  if (choose_drawn_voices() == 0) {  // nothing to draw: nothing is written
     end_block();
     return;
   }
+  check_margin(cfmt.leftmargin);
   prepare_voices();
   set_style_pars(mvoice == 1 ? cfmt.strict1 : cfmt.strict2);
   set_poslist();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +80,60 @@ TEST(InputCorpus, EveryFileIsTypeset) {
     if (file_exists(dir.file("out.ps"))) {
       const GsResult gs = gs_check(dir.file("out.ps"));
       EXPECT_TRUE(gs.ok) << f << "\n" << gs.log.substr(0, 2000);
+      const std::string ps = read_file(dir.file("out.ps"));
+      EXPECT_FALSE(std::regex_search(ps, std::regex("\\b-?(nan|inf)\\b"))) << f;
     }
+  }
+}
+
+// Staff lines of the first voice that the parser's listing shows for one run (-v 2): one for each
+// symbol that ends an input line, and one more for a block whose last line runs on to its end
+// with music (clef, key and meter changes alone start no line).
+int listed_line_ends(const std::string& listing) {
+  static const std::regex voice_head("^Voice <.*> \\((\\d+) of");
+  static const std::regex symbol("^ +\\d+ (NOTE|REST|BAR|CLEF|TIMESIG|KEYSIG|INVISIBLE) ");
+  static const std::regex change("^ +\\d+ (CLEF|TIMESIG|KEYSIG) ");
+  std::istringstream in(listing);
+  std::string line;
+  int ends = 0;
+  bool first_voice = false, open = false;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, voice_head)) {
+      if (open) ends++;
+      first_voice = m[1] == "1";
+      open = false;
+    } else if (first_voice && std::regex_search(line, symbol)) {
+      const bool eoln = line.size() >= 5 && line.compare(line.size() - 5, 5, " eoln") == 0;
+      if (eoln) ends++;
+      open = !eoln && (open || !std::regex_search(line, change));
+    }
+  }
+  return ends + (open ? 1 : 0);
+}
+
+// Every tune gets the staff lines its music asks for: each input line end starts a new staff
+// line, and so does each line that was too long for the staff.
+TEST(InputCorpus, EveryTuneGetsItsStaffLines) {
+  for (const std::string& f : corpus_files("nmd")) {
+    ScratchDir dir;
+    const RunResult r = run_notaset({"-v", "2", "+o", dir.file("out.ps"), f}, "", {}, dir.path());
+    expect_clean(r, f);
+    const std::string ps = read_file(dir.file("out.ps"));
+    int systems = 0;
+    std::string last;
+    std::istringstream in(ps);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("% --- tune", 0) == 0) last.clear();
+      if (line.rfind("% --- ln ", 0) != 0) continue;
+      const std::string ln = line.substr(0, line.find(" vc "));
+      if (ln != last) systems++;
+      last = ln;
+    }
+    int overfull = 0;
+    for (size_t p = r.err.find("+++ Overfull"); p != std::string::npos; p = r.err.find("+++ Overfull", p + 1))
+      overfull++;
+    EXPECT_EQ(systems, listed_line_ends(r.err) + overfull) << f;
   }
 }
 

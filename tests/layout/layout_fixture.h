@@ -21,10 +21,20 @@
 #include "output/buffer.h"
 #include "output/files.h"
 
+/// The positions of the list in order.
+inline std::vector<int> positions() {
+  std::vector<int> out;
+  for (int k = xp[0].next; k != xp_end(); k = xp[k].next) out.push_back(k);
+  return out;
+}
+
 class LayoutTest : public ParseTest {
  protected:
   void SetUp() override {
     ParseTest::SetUp();
+    maxVc = 6;  // room for the voices of a small score
+    voice.resize(maxVc);
+    symv.resize(maxVc, std::vector<SYMBOL>(maxSyms));
     voice[0].meter0 = voice[0].meter;  // as a voice named by a voice field starts
     voice[0].key0 = copyKsig(voice[0].key, voice[0].key0);
     xp.assign(maxSyms + 1, XPOS{});
@@ -90,13 +100,6 @@ class LayoutTest : public ParseTest {
     set_poslist();
     set_xpwid();
     set_spaces();
-  }
-
-  /// The positions of the list in order.
-  static std::vector<int> positions() {
-    std::vector<int> out;
-    for (int k = xp[0].next; k != xp_end(); k = xp[k].next) out.push_back(k);
-    return out;
   }
 
   /// What the page buffer holds now.

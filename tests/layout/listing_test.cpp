@@ -6,9 +6,7 @@
 #include "../parse/parse_fixture.h"
 #include "input/fields.h"
 #include "layout/listing.h"
-#include "layout/system.h"
-#include "main/run_state.h"
-#include "output/buffer.h"
+#include "layout/alignment.h"
 
 using Listing = ParseTest;
 
@@ -35,84 +33,20 @@ TEST_F(Listing, EveryVoiceWithItsSymbols) {
             "     2 BAR       |] eoln\n");
 }
 
-// A block set onto the page writes to a scratch file, as a fresh run would: no header yet, no page.
-class Block : public ParseTest {
- protected:
-  void SetUp() override {
-    ParseTest::SetUp();
-    out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    epsf = 0;
-    file_initialized = 0;
-    in_page = 0;
-    pagenum = 0;
-  }
-  void TearDown() override {
-    std::fclose(out);
-    file_initialized = in_page = pagenum = 0;
-    ParseTest::TearDown();
-  }
-  // What was written to the scratch file.
-  std::string written() const {
-    std::string text;
-    std::rewind(out);
-    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-  FILE* out = nullptr;
-};
-
-// Until the layout exists, a block is only listed (verbosity above 1) and then ended: the
-// voices are emptied, the parser state is reset, and the next block starts from the meter and
-// key reached.
-TEST_F(Block, EndingABlockEmptiesTheVoicesAndKeepsTheirState) {
-  parse("A B");
-  voice[0].meter.meter1 = 3;
-  voice[0].key->data.sf = 2;
+TEST_F(Listing, PositionListTable) {
+  parse("A2 | B2");
+  maxSyms = 400;
+  xp.assign(maxSyms + 1, XPOS{});
+  for (XPOS& x : xp) x.p.assign(maxVc, -1);
+  voice[0].draw = 1;
+  ivc0 = 0;
+  set_poslist();
   testing::internal::CaptureStderr();
-  outMusic(out);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(count(), 0);
-  EXPECT_EQ(last_note, -1);
-  EXPECT_EQ(voice[0].meter0.meter1, 3);
-  EXPECT_EQ(voice[0].meter1.meter1, 3);
-  ASSERT_NE(voice[0].key0, nullptr);
-  EXPECT_EQ(voice[0].key0->data.sf, 2);
-  EXPECT_EQ(parse(">c", 2), "\n+++ No note before > sign in line 2.2 \n   2 >c\n      ^\n");
-}
-
-TEST_F(Block, ListedAtVerbosityTwo) {
-  parse("A");
-  vb = 2;
-  testing::internal::CaptureStderr();
-  outMusic(out);
+  print_poslist();
   const std::string out = testing::internal::GetCapturedStderr();
-  vb = 1;
-  EXPECT_EQ(out, "\nVoice <1> (1 of 1)\n     0 NOTE      len=24 head=1 dots=0 flags=1  21 beam[ beam] eoln\n");
-}
-
-TEST_F(Block, MusicOpensTheDocumentAndItsFirstPage) {
-  parse("A B");
-  outMusic(out);
-  const std::string text = written();
-  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u) << text;
-  EXPECT_NE(text.find("%%Page: 1 1\n"), std::string::npos) << text;
-  EXPECT_EQ(file_initialized, 1);
-  EXPECT_EQ(in_page, 1);
-  // a second block goes onto the page already open
-  parse("c d", 2);
-  outMusic(out);
-  EXPECT_EQ(written(), text);
-}
-
-TEST_F(Block, NoMusicNoDocument) {
-  outMusic(out);
-  EXPECT_EQ(written(), "");
-  EXPECT_EQ(file_initialized, 0);
-  // in EPS mode the tune's own file gets the header when the tune ends
-  parse("A B");
-  epsf = 1;
-  outMusic(out);
-  epsf = 0;
-  EXPECT_EQ(written(), "");
+  EXPECT_EQ(out.rfind("\n----------- xpos list -----------\n", 0), 0u) << out;
+  EXPECT_NE(out.find("   1   1  NOTE "), std::string::npos) << out;
+  EXPECT_NE(out.find("   2   2  BAR  "), std::string::npos) << out;
+  EXPECT_NE(out.find("   3   3  NOTE "), std::string::npos) << out;
+  EXPECT_NE(out.find("       2\n"), std::string::npos) << out;  // the symbol of voice 1 there
 }

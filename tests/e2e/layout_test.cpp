@@ -1,0 +1,208 @@
+// Staff systems seen from outside: staves stacked with the separations of the format, the lines
+// and braces that join the staves of a system, voice labels, line breaking with its reports,
+// the voice selection and the stops of the layout.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
+
+std::string fmt(const char* f, double a) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, a);
+  return buf;
+}
+
+// The pages of a document, without the header and its procedure library.
+std::string pages_of(const std::string& ps) {
+  const size_t p = ps.find("%%Page: 1 1");
+  return p == std::string::npos ? "" : ps.substr(p);
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
+  return n;
+}
+
+// One staff as written: its line and voice, and where its bottom line stands on the page (the
+// sum of the vertical moves "0 y T" before it, in page points).
+struct Staff {
+  int line = 0, voice = 0;
+  double y = 0;
+};
+
+std::vector<Staff> staves_of(const std::string& ps) {
+  std::vector<Staff> out;
+  std::istringstream in(ps);
+  std::string l;
+  double y = 0;
+  Staff pending;
+  bool open = false;
+  while (std::getline(in, l)) {
+    double dy = 0;
+    char t = 0;
+    if (std::sscanf(l.c_str(), "0 %lf %c", &dy, &t) == 2 && t == 'T' && l.rfind("0 ", 0) == 0) {
+      y += dy;
+    } else if (std::sscanf(l.c_str(), "%% --- ln %d vc %d", &pending.line, &pending.voice) == 2) {
+      open = true;
+    } else if (open && l.rfind("gsave ", 0) == 0) {
+      pending.y = y;
+      out.push_back(pending);
+      open = false;
+    }
+  }
+  return out;
+}
+
+// The system of staff line n: its staves from top to bottom.
+std::vector<Staff> system_of(const std::vector<Staff>& staves, int n) {
+  std::vector<Staff> out;
+  for (const Staff& s : staves)
+    if (s.line == n) out.push_back(s);
+  return out;
+}
+
+constexpr double SCALE = 0.7;  // the standard format's scale
+
+TEST(LayoutE2E, OneVoiceStavesAreStackedByTheStaffSeparation) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("parse_typeset_tune.abc"), "2", "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  // half of staffsep 46 above the staff's 24 points, at scale 0.7; the first line indented
+  EXPECT_NE(ps.find("\n% --- ln 1 vc 1 \n0 -32.90 T\ngsave 0.700 0.700 scale 0.80 setlinewidth\n"
+                    " 0.00 0 T 704.70 staff\n"),
+            std::string::npos)
+      << ps;
+  const std::vector<Staff> staves = staves_of(ps);
+  ASSERT_EQ(staves.size(), 1u);
+  EXPECT_EQ(count_of(ps, "bracket\n"), 0);
+  EXPECT_EQ(count_of(ps, " cshow\n"), 0);  // one voice without a name: no label
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
+TEST(LayoutE2E, SystemsOfSeveralVoices) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_three_voices.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  const std::vector<Staff> staves = staves_of(ps);
+  ASSERT_EQ(staves.size(), 6u) << ps;
+  // above a system half the system separation 55, between its staves half of 40
+  EXPECT_NE(ps.find("\n% --- ln 1 vc 1 \n0 -36.05 T\ngsave 0.700 0.700 scale 0.80 setlinewidth\n"),
+            std::string::npos);
+  EXPECT_NE(ps.find("\n% --- ln 1 vc 2 \n0 -30.80 T\ngsave 0.700 0.700 scale 0.80 setlinewidth\n"),
+            std::string::npos);
+  EXPECT_EQ(count_of(ps, "\n0 -5.25 T\n"), 2);  // after each system: (55 - 40) / 2
+  for (int line = 1; line <= 2; line++) {
+    const std::vector<Staff> sys = system_of(staves, line);
+    ASSERT_EQ(sys.size(), 3u);
+    // heights of the staves in the last staff's coordinates
+    const double hS = (sys[0].y - sys[2].y) / SCALE, hA = (sys[1].y - sys[2].y) / SCALE;
+    EXPECT_GT(hS, hA + 24);
+    EXPECT_GT(hA, 24);
+    // the system's left line, and the bar lines through the three staves
+    EXPECT_NE(ps.find(fmt("gsave 1.0 %.4f scale 0.0 bar grestore\n", (hS + 24) / 24)), std::string::npos);
+    EXPECT_NE(ps.find(fmt("\ngsave 0 0.00 T 1.0 %.4f scale ", (hS + 24) / 24)), std::string::npos);
+    // the bracket over all three, the brace over alto and bass
+    EXPECT_NE(ps.find(fmt("\n %.1f -3 -3.0 bracket\n", hS + 30)), std::string::npos);
+    const double yc = (hA + 24) / 2;
+    EXPECT_NE(ps.find(" " + fmt("%.4f", (hA + 24 - 2) / 120) + " -8.0 " + fmt("%.1f", yc) + " brace\n"),
+              std::string::npos)
+        << ps;
+  }
+  // the first line: full names, one line per part of "Alto\Voice", beside the brace
+  EXPECT_NE(ps.find(" M (Soprano) cshow\n"), std::string::npos);
+  EXPECT_NE(ps.find(" M (Alto) cshow\n"), std::string::npos);
+  EXPECT_NE(ps.find(" M (Voice) cshow\n"), std::string::npos);
+  EXPECT_NE(ps.find(" M (Bass) cshow\n"), std::string::npos);
+  // later lines: short names
+  EXPECT_NE(ps.find(" M (S.) cshow\n"), std::string::npos);
+  EXPECT_NE(ps.find(" M (B.) cshow\n"), std::string::npos);
+  // "|:" starts both systems: a thick-thin bar through the staves; the repeat ends thin-thick
+  EXPECT_EQ(count_of(ps, " fbar1 "), 2);
+  EXPECT_GE(count_of(ps, " fbar2 "), 3);
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+  ASSERT_TRUE(gs_render_png(d.file("out.ps"), d.file("page%d.png")).ok);
+}
+
+TEST(LayoutE2E, SelectedVoicesOnly) {
+  ScratchDir d;
+  const RunResult r =
+      run_notaset({fixture("layout_three_voices.abc"), "-V", "1,3", "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  const std::vector<Staff> staves = staves_of(ps);
+  ASSERT_EQ(staves.size(), 4u);
+  EXPECT_EQ(staves[0].voice, 1);
+  EXPECT_EQ(staves[1].voice, 3);
+  EXPECT_EQ(count_of(ps, "(Alto)"), 0);
+  EXPECT_EQ(count_of(ps, " brace\n"), 0);  // one staff of the brace is drawn
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
+TEST(LayoutE2E, StopsOfTheLayout) {
+  struct Case { std::vector<std::string> args; const char* err; };
+  const Case cases[] = {
+      {{"-V", "1,,2"}, "\n+++ Bad voice selection: -V 1,,2\n"},
+      {{"-V", "2-"}, "\n+++ Bad voice selection: -V 2-\n"},
+      // the soprano's 29 symbols fit its list, but not the position list beside head and end
+      {{"-maxs", "30"}, "\n+++ Too many symbols; use -maxs to increase limit, now 30\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir d;
+    std::vector<std::string> args = {fixture("layout_three_voices.abc")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = run_notaset(args, "", {}, d.path());
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(LayoutE2E, OverfullLinesAreReportedAndBroken) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_overfull.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "\n+++ Overfull after 3 bars in staff 1\n"
+            "\n+++ Overfull after 3 bars in staff 2\n");
+  EXPECT_EQ(staves_of(read_file(d.file("out.ps"))).size(), 3u);
+  // continued lines are set as they come, without a report
+  const RunResult quiet = run_notaset({fixture("layout_overfull.abc"), "+c", "+o", "q.ps"}, "", {}, d.path());
+  EXPECT_EQ(quiet.err, "");
+}
+
+// Formats and options at their extremes still give pages that Ghostscript reads, with finite
+// numbers only.
+TEST(LayoutE2E, ExtremeSettingsGiveFinitePages) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-s", "0.01"}, {"-w", "0cm"},  {"-w", "1cm"},  {"-X", "1,1"},   {"-X", "0,0"},
+      {"-g", "shrink"}, {"-g", "space"}, {"-g", "stretch"}, {"+B", "1"}, {"-m", "0cm", "-w", "40cm"},
+  };
+  for (const auto& opts : cases) {
+    ScratchDir d;
+    std::vector<std::string> args = {fixture("layout_three_voices.abc"), fixture("parse_typeset_tune.abc"), "+o", "out.ps"};
+    args.insert(args.end(), opts.begin(), opts.end());
+    const RunResult r = run_notaset(args, "", {}, d.path());
+    std::string what;
+    for (const std::string& o : opts) what += o + " ";
+    EXPECT_EQ(r.status, 0) << what << r.err;
+    const std::string ps = pages_of(read_file(d.file("out.ps")));
+    EXPECT_EQ(ps.find("nan"), std::string::npos) << what;
+    EXPECT_EQ(ps.find("inf"), std::string::npos) << what;
+    EXPECT_GE(count_of(ps, "% --- ln"), 3) << what;
+    const GsResult gs = gs_check(d.file("out.ps"));
+    EXPECT_TRUE(gs.ok) << what << gs.log;
+  }
+}
+
+}  // namespace
