@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +28,20 @@ std::string pages_of(const std::string& ps) {
   return p == std::string::npos ? "" : ps.substr(p);
 }
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) n++;
-  return n;
+// Voice labels: texts shown left of the staff.
+int labels_in(const std::string& ps) {
+  static const std::regex label(" -[0-9.]+ -?[0-9.]+ M \\(");
+  return static_cast<int>(std::distance(std::sregex_iterator(ps.begin(), ps.end(), label),
+                                        std::sregex_iterator()));
+}
+
+// The bar lines drawn through the staves of each system, one line of PostScript per group.
+std::vector<std::string> system_bars(const std::string& ps) {
+  std::vector<std::string> out;
+  std::istringstream in(ps);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("gsave 0 ", 0) == 0 && l.find(" bar grestore") != std::string::npos) out.push_back(l);
+  return out;
 }
 
 // One staff as written: its line and voice, and where its bottom line stands on the page (the
@@ -85,7 +97,7 @@ TEST(LayoutE2E, OneVoiceStavesAreStackedByTheStaffSeparation) {
   const std::vector<Staff> staves = staves_of(ps);
   ASSERT_EQ(staves.size(), 1u);
   EXPECT_EQ(count_of(ps, "bracket\n"), 0);
-  EXPECT_EQ(count_of(ps, " cshow\n"), 0);  // one voice without a name: no label
+  EXPECT_EQ(labels_in(ps), 0);  // one voice without a name: no label
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
 }
 
@@ -128,9 +140,14 @@ TEST(LayoutE2E, SystemsOfSeveralVoices) {
   // later lines: short names
   EXPECT_NE(ps.find(" M (S.) cshow\n"), std::string::npos);
   EXPECT_NE(ps.find(" M (B.) cshow\n"), std::string::npos);
-  // "|:" starts both systems: a thick-thin bar through the staves; the repeat ends thin-thick
-  EXPECT_EQ(count_of(ps, " fbar1 "), 2);
-  EXPECT_GE(count_of(ps, " fbar2 "), 3);
+  // "|:" starts both systems: a thick-thin bar through the staves; the repeats end thin-thick
+  const std::vector<std::string> bars = system_bars(ps);
+  ASSERT_EQ(bars.size(), 2u);
+  for (const std::string& b : bars) {
+    EXPECT_EQ(count_of(b, " fbar1 "), 1) << b;
+    EXPECT_GE(count_of(b, " fbar2 "), 1) << b;
+  }
+  EXPECT_EQ(labels_in(ps), 7);  // four on the first line ("Alto\Voice" on two), three after
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
   ASSERT_TRUE(gs_render_png(d.file("out.ps"), d.file("page%d.png")).ok);
 }
