@@ -9,6 +9,7 @@
 #include "draw/notes.h"
 #include "draw/slurs.h"
 #include "format/format.h"
+#include "layout/widths.h"
 #include "output/buffer.h"
 #include "output/fonts.h"
 #include "parse/keys.h"
@@ -169,7 +170,7 @@ void drawVocals(FILE* fp, int nwl, float botnote, float bspace, float* botpos) {
   set_font(fp, cfmt.vocalfont, 0);
   double y = -cfmt.vocalspace;
   if (botnote - size < y) y = botnote - size;
-  const double f = cfmt.vocalfont.name.find("Helvetica") != std::string::npos ? 1.1 : 1.05;
+  const double f = vocal_width_factor(cfmt.vocalfont);  // as the room for the lyrics was measured
   // Width in points of a text measured by the string conversion.
   auto width_of = [&](std::string_view text, std::string* t) {
     std::string scratch;
