@@ -39,7 +39,7 @@ int group_direction(int k, int n2, const std::vector<SYMBOL>& symb, int prev_dir
 }
 
 // Stem directions of every note, one beam group at a time.
-void set_directions(int n1, int n2, std::vector<SYMBOL>& symb) {
+void set_directions(int n1, int n2, std::vector<SYMBOL>& symb, int forced) {
   int prev_dir = 0;  // direction handed on by the note before
   int prev_avg = 0;
   bool beam_open = false;
@@ -62,6 +62,7 @@ void set_directions(int n1, int n2, std::vector<SYMBOL>& symb) {
       if (s.word_end) beam_open = false;
     }
     if (bagpipe) s.stem = -1;
+    if (forced) s.stem = forced;  // stems=up or stems=down of the voice
     if (s.len > LONGEST_STEMMED) s.stem = 0;
     prev_dir = s.len > LONGEST_PASSING ? 0 : s.stem;
     prev_avg = s.yav;
@@ -197,8 +198,8 @@ void set_beams(int n1, int n2, std::vector<SYMBOL>& symb) {
   }
 }
 
-void set_stems(int n1, int n2, std::vector<SYMBOL>& symb) {
-  set_directions(n1, n2, symb);
+void set_stems(int n1, int n2, std::vector<SYMBOL>& symb, int forced) {
+  set_directions(n1, n2, symb, forced > 0 ? 1 : forced < 0 ? -1 : 0);
   for (int i = n1; i < n2; i++)
     if (is_note(symb[i])) set_head_directions(symb[i]);
   for (int i = n1; i < n2; i++)

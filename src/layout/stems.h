@@ -13,8 +13,9 @@ struct SYMBOL;
 void set_sym_chars(int n1, int n2, std::vector<SYMBOL>& symb);
 /// Makes every note without flags a beam group of its own, and starts a group after it.
 void set_beams(int n1, int n2, std::vector<SYMBOL>& symb);
-/// Stem directions (one per beam group), chord head placement, and stem ends ys.
-void set_stems(int n1, int n2, std::vector<SYMBOL>& symb);
+/// Stem directions (one per beam group), chord head placement, and stem ends ys. forced is the
+/// direction the voice asks for with stems=up or stems=down (1, -1), 0 to choose freely.
+void set_stems(int n1, int n2, std::vector<SYMBOL>& symb, int forced = 0);
 /// Head order, displacement of heads a second apart (shhd), accidental distances (shac) and
 /// the extreme displacements xmn, xmx of one note; called by set_stems.
 void set_head_directions(SYMBOL& s);

@@ -74,7 +74,7 @@ void prepare_voices() {
     std::vector<SYMBOL>& list = symv[v];
     set_sym_chars(0, vc.nsym, list);
     set_beams(0, vc.nsym, list);
-    set_stems(0, vc.nsym, list);
+    set_stems(0, vc.nsym, list, vc.stems);
     const int bars = set_sym_times(0, vc.nsym, list, vc.meter0);
     if (v == ivc0) barinit = bars;
     setSymWidths(0, vc.nsym, list, v);

@@ -79,6 +79,18 @@ TEST_F(Stems, BagpipeStemsPointDown) {
   EXPECT_EQ(stems(), (std::vector<int>{-1, -1, -1, 0}));
 }
 
+// A voice's stems=up or stems=down holds for every stemmed note, beamed or not.
+TEST_F(Stems, VoiceForcesItsStems) {
+  for (int forced : {1, -1}) {
+    SetUp();
+    parse_clean("C2 c2 Ac e'2 c8");
+    set_sym_chars(0, count(), symv[0]);
+    set_beams(0, count(), symv[0]);
+    set_stems(0, count(), symv[0], forced);
+    EXPECT_EQ(stems(), (std::vector<int>{forced, forced, forced, forced, forced, 0})) << forced;
+  }
+}
+
 TEST_F(Stems, StemEnds) {
   struct Case { const char* abc; float y, ys; };
   const Case cases[] = {

@@ -167,6 +167,23 @@ TEST_F(System, BarLabelsGoWithTheMusic) {
   EXPECT_FLOAT_EQ(wid0, sym_st[0][2].x + sym_st[0][2].wr + S(2).wr);
 }
 
+// An annotation of any length carried to the next line is cut to the label (80 characters) and
+// to the bar's text (40).
+TEST_F(System, CarriedTextsAreCutToTheirFields) {
+  const std::string words(150, 'w');
+  music("1", "A2 B2 !" + words + "!|", 1);
+  music("1", "c2 d2 |", 2);
+  align();
+  const int first = xp[0].next;
+  check_bars2(first, select_piece(first));
+  EXPECT_EQ(voice[0].insert_text, " " + std::string(79, 'w'));
+  EXPECT_STREQ(TextStr(S(2).ann), "");
+  EXPECT_EQ(S(2).t, 0);
+  float wid0 = 0;
+  set_initsyms(0, &wid0);
+  EXPECT_EQ(sym_st[0][2].ach, " " + std::string(39, 'w'));
+}
+
 TEST_F(System, AnnotationAtALineEndMovesToTheNextBar) {
   music("1", "A2 B2 !coda!|", 1);
   music("1", "|: c2 d2 |", 2);
