@@ -12,6 +12,16 @@
 
 int halftones = 0;
 
+int acc_value(int code) {
+  switch (code) {
+    case A_SH: return 1;
+    case A_DSH: return 2;
+    case A_FT: return -1;
+    case A_DFT: return -2;
+    default: return 0;  // natural, or none
+  }
+}
+
 namespace {
 
 constexpr int semitone[7] = {0, 2, 3, 5, 7, 8, 10};  // A B C D E F G
@@ -44,17 +54,7 @@ const char* acc_text(int acc) {
   }
 }
 
-// Accidental codes as half tones from the natural letter, and back.
-int acc_value(int code) {
-  switch (code) {
-    case A_SH: return 1;
-    case A_DSH: return 2;
-    case A_FT: return -1;
-    case A_DFT: return -2;
-    default: return 0;  // natural
-  }
-}
-
+// Half tones from the natural letter, back to an accidental code.
 int acc_code(int value) {
   switch (value) {
     case 1: return A_SH;

@@ -10,6 +10,9 @@ struct KEYSTR;
 
 extern int halftones;  ///< transposition of the current tune in halftones
 
+/// Half tones of an accidental code from the natural letter: A_DFT -2 ... A_DSH 2; 0 for a
+/// natural or none.
+int acc_value(int code);
 /// Halftones asked for by a transposition text ("^2", "_D", "F#", "-t" value) relative to the
 /// tonic of key. An empty text gives 0.
 int get_halftones(const KEYSTR& key, std::string_view tspec);

@@ -8,6 +8,7 @@
 #include "layout/alignment.h"
 #include "main/run_state.h"
 #include "parse/symbols.h"
+#include "parse/transpose.h"
 #include "playback/tones.h"
 #include "support/diag.h"
 #include "support/printf.h"
@@ -27,17 +28,6 @@ constexpr double LOUD_FADE = 1.0;
 
 int mod7(int a) { return ((a % 7) + 7) % 7; }
 int floor_div7(int a) { return a >= 0 ? a / 7 : -((-a + 6) / 7); }
-
-// Semitones of an accidental code.
-int acc_semitones(int acc) {
-  switch (acc) {
-    case A_SH: return 1;
-    case A_DSH: return 2;
-    case A_FT: return -1;
-    case A_DFT: return -2;
-    default: return 0;
-  }
-}
 
 // Diatonic steps from where a note is drawn (its stored pitch, counted as on a treble staff) to
 // where it sounds, for the clef it is drawn under.
@@ -67,7 +57,7 @@ int key_semitones(const KEYSTR& key, int letter) {
   for (int i = 0; i < d.accs && i < KEY_MAXACC; i++) {
     const int c = d.aval[static_cast<size_t>(i)];
     const int lower = (c >= 'A' && c <= 'G') ? c - 'A' + 'a' : c;
-    if (lower == letters[letter]) semis = acc_semitones(d.atyp[static_cast<size_t>(i)]);
+    if (lower == letters[letter]) semis = acc_value(d.atyp[static_cast<size_t>(i)]);
   }
   return semis;
 }
@@ -335,7 +325,7 @@ int hs_shift(int pit, int acc, AU_ATAB& atab, const KEYSTR& key) {
   const int letter = mod7(sounding);
   int& written = atab[static_cast<size_t>(staff_letter(pit))];
   if (acc) written = acc;
-  const int semis = written ? acc_semitones(written) : key_semitones(key, letter);
+  const int semis = written ? acc_value(written) : key_semitones(key, letter);
   return semitone[letter] + semis + 12 * floor_div7(sounding);
 }
 
