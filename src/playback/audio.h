@@ -9,28 +9,28 @@
 #include <string>
 #include <vector>
 
-constexpr int AU_SPS = 8000;          ///< samples per second
-constexpr int AU_NBUF = 6 * AU_SPS;   ///< samples in the buffer window: 6 seconds
-constexpr double AU_TSTART = -0.5;    ///< time of the first sample of the file, seconds
+constexpr int AU_SPS = 8000;              ///< samples per second
+constexpr int AU_NBUF = 6 * AU_SPS;       ///< samples in the buffer window: 6 seconds
+constexpr double AU_TSTART = -0.5;        ///< time of the first sample of the file, seconds
 constexpr int AU_AGC_BLOCK = AU_SPS / 2;  ///< samples per gain-control block
 
 /// The sample buffer.
 struct SBUF {
-  int sps = AU_SPS;        ///< samples per second
-  double t1 = AU_TSTART;   ///< time of the first sample in the buffer
-  double t2 = 0;           ///< time just past the last sample
+  int sps = AU_SPS;           ///< samples per second
+  double t1 = AU_TSTART;      ///< time of the first sample in the buffer
+  double t2 = 0;              ///< time just past the last sample
   double tau = 1.0 / AU_SPS;  ///< sample period
-  double g0 = 1;           ///< gain in force at the start of the next gain-control block
-  double top = 1;          ///< smoothed signal level of the gain control
-  int new_ = 1;            ///< 1 until the first gain-control block has run
-  int n = AU_NBUF;         ///< samples in the buffer
-  long long first = 0;     ///< sample number (from the start of the file) of data[0]
-  std::vector<float> data; ///< samples; synthesis adds into them
+  double g0 = 1;              ///< gain in force at the start of the next gain-control block
+  double top = 1;             ///< smoothed signal level of the gain control
+  int new_ = 1;               ///< 1 until the first gain-control block has run
+  int n = AU_NBUF;            ///< samples in the buffer
+  long long first = 0;        ///< sample number (from the start of the file) of data[0]
+  std::vector<float> data;    ///< samples; synthesis adds into them
 };
 
-extern SBUF sb;        ///< the buffer of the run
-extern double tsave;   ///< time up to which music has been rendered, seconds
-extern FILE* aufd;     ///< the audio file while it is open, else nullptr
+extern SBUF sb;       ///< the buffer of the run
+extern double tsave;  ///< time up to which music has been rendered, seconds
+extern FILE* aufd;    ///< the audio file while it is open, else nullptr
 
 /// Number of the sample at time t, counted from the start of the file (time AU_TSTART), in
 /// whole samples: a time that lies within a millionth of a sample below a sample boundary

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr double MIDDLE_C = 261.6;    // Hz
-constexpr int MIDDLE_C_PITCH = 16;    // stored pitch of the C on the first ledger line below a treble staff
-constexpr double GRACE_UNITS = 9;     // length units a grace note takes at the tempo
-constexpr double DOT_SECONDS = 20;    // a progress dot for every 20 seconds of music
-constexpr double LOWEST_HZ = 8;       // tones below this or at the Nyquist frequency and above
-                                      // are not played
+constexpr double MIDDLE_C = 261.6;  // Hz
+constexpr int MIDDLE_C_PITCH = 16;  // stored pitch of middle C on a treble staff
+constexpr double GRACE_UNITS = 9;   // length units a grace note takes at the tempo
+constexpr double DOT_SECONDS = 20;  // a progress dot for every 20 seconds of music
+constexpr double LOWEST_HZ = 8;     // tones below this or at the Nyquist frequency and above
+                                    // are not played
 // Loudness of a note: 0.8, and up to 0.2 more right after a bar line, fading in one second.
 constexpr double LOUD_BASE = 0.8;
 constexpr double LOUD_ACCENT = 0.2;
@@ -69,23 +69,22 @@ int staff_letter(int pit) { return mod7(pit - MIDDLE_C_PITCH); }
 // The state of one voice during the playback of a block.
 struct VoicePlay {
   AU_QUALITY q;
-  KEYSTR key;          // working key: clef and signature in force
-  AU_ATAB atab{};      // accidentals of the current bar
-  int pending = -1;    // NOTE or REST whose end is not yet known
-  double start = 0;    // its start time
-  double grace = -1;   // seconds its grace notes take before it; -1 not yet known
-  double loud = 0;     // its loudness
-  AU_ATAB patab{};     // accidentals and key at its start
+  KEYSTR key;         // working key: clef and signature in force
+  AU_ATAB atab{};     // accidentals of the current bar
+  int pending = -1;   // NOTE or REST whose end is not yet known
+  double start = 0;   // its start time
+  double grace = -1;  // seconds its grace notes take before it; -1 not yet known
+  double loud = 0;    // its loudness
+  AU_ATAB patab{};    // accidentals and key at its start
   KEYSTR pkey;
-  bool tied = false;   // a tie chain from the pending note is in progress
-  int tie_last = -1;   // last note of the pending note's chain
+  bool tied = false;  // a tie chain from the pending note is in progress
+  int tie_last = -1;  // last note of the pending note's chain
 };
 
 // The state of one block's playback.
 struct Playback {
   std::vector<VoicePlay> vp;
   AU_FLOWCTRL fc;
-  double tempo = 0;
   double spu = 0;        // seconds per length unit
   double gtime = 0;      // seconds per grace note
   double t0 = 0;         // time of the block's start
@@ -222,8 +221,8 @@ void play_pending(Playback& pb, int v, double end) {
   VoicePlay& st = pb.vp[static_cast<size_t>(v)];
   if (st.grace < 0) st.grace = symbol(v, st.pending).gr.n * pb.gtime;
   if (sb.t2 <= end + AU_RELEASE) au_write_sbuf(settled_time(pb), sb);
-  au_play_note(v, st.pending, st.start, end, AU_RELEASE, st.grace, st.patab, st.pkey, st.q,
-               st.loud, sb);
+  au_play_note(v, st.pending, st.start, end, AU_RELEASE, st.grace, st.patab, st.pkey, st.q, st.loud,
+               sb);
 }
 
 // A NOTE or REST of voice v at the current time: the pending symbol before it ends here.
@@ -231,7 +230,6 @@ void play_pending(Playback& pb, int v, double end) {
 double end_pending(Playback& pb, int v, int k) {
   VoicePlay& st = pb.vp[static_cast<size_t>(v)];
   if (st.pending < 0) return -1;
-  if (st.grace < 0) st.grace = symbol(v, st.pending).gr.n * pb.gtime;
   const double g = std::min(symbol(v, k).gr.n * pb.gtime, 0.5 * (pb.t - st.start));
   if (symbol(v, st.pending).type == NOTE) play_pending(pb, v, pb.t - g);
   return g;
@@ -297,6 +295,10 @@ bool block_has_notes() {
   return false;
 }
 
+// A tempo below the slowest (or not a number) is held at the slowest, so that every time is
+// finite.
+double held_tempo(double tempo) { return tempo >= MINPLAYTEMPO ? tempo : MINPLAYTEMPO; }
+
 void check_voice_count() {
   if (nvoice > AU_MAXV) rx("play_notes: increase AU_MAXV", "");
 }
@@ -353,12 +355,14 @@ void au_play_note(int v, int k, double t0, double tn, double tadd, double tgr, c
     const double dt = tgr / ngr;
     for (int i = 0; i < ngr; i++) {
       const double g0 = t0 - tgr + i * dt;
-      const int hs = hs_shift(s.gr.p[static_cast<size_t>(i)], s.gr.a[static_cast<size_t>(i)], ta, key);
+      const int hs =
+          hs_shift(s.gr.p[static_cast<size_t>(i)], s.gr.a[static_cast<size_t>(i)], ta, key);
       au_write_note(g0, g0 + dt, g0 + dt + tadd, hs, q, amp, sb);
     }
   }
   for (int i = 0; i < s.npitch && i < MAXHD; i++) {
-    const int hs = hs_shift(s.pits[static_cast<size_t>(i)], s.accs[static_cast<size_t>(i)], ta, key);
+    const int hs =
+        hs_shift(s.pits[static_cast<size_t>(i)], s.accs[static_cast<size_t>(i)], ta, key);
     au_write_note(t0, tn, tn + tadd, hs, q, amp, sb);
   }
 }
@@ -435,7 +439,7 @@ int find_ties(int pos, int v, int k, const AU_ATAB& atab, const KEYSTR& key,
 void au_play_notes(double tempo, const std::vector<AU_QUALITY>& q) {
   check_voice_count();
   Playback pb;
-  pb.tempo = tempo;
+  tempo = held_tempo(tempo);
   pb.spu = 60.0 / (48.0 * tempo);
   pb.gtime = GRACE_UNITS * pb.spu;
   pb.t0 = pb.t = pb.tbar = tsave;
@@ -487,11 +491,11 @@ void output_audio() {
   for (char c : aq) au_set_quality(c - '0');  // every character must name a timbre
   std::vector<AU_QUALITY> q;
   for (int v = 0; v < nvoice; v++) {
-    const int digit = aq.empty() ? 1 : aq[std::min<size_t>(static_cast<size_t>(v), aq.size() - 1)] - '0';
+    const int digit =
+        aq.empty() ? 1 : aq[std::min<size_t>(static_cast<size_t>(v), aq.size() - 1)] - '0';
     q.push_back(au_set_quality(digit));
   }
-  double tempo = cfmt.playtempo;
-  if (!(tempo >= MINPLAYTEMPO)) tempo = MINPLAYTEMPO;
+  const double tempo = held_tempo(cfmt.playtempo);
   if (vb >= 4) {
     putfmt(stderr, "\nPlayback: tempo=%.0f\n", tempo);
     for (int v = 0; v < nvoice; v++)

@@ -11,21 +11,21 @@
 #include "playback/audio.h"
 #include "playback/timbres.h"
 
-constexpr int AU_MAXV = 50;          ///< voices that playback can follow
-constexpr int AU_NOPOS = -10;        ///< a repeat mark that is not set
-constexpr int AU_MAXJUMPS = 20;      ///< jumps back beyond this end the playback of a block
-constexpr double AU_RELEASE = 0.3;   ///< seconds a tone dies away after its note ends
-constexpr int AU_SILENT = 9999;      ///< semitones of a tone that is not played
+constexpr int AU_MAXV = 50;         ///< voices that playback can follow
+constexpr int AU_NOPOS = -10;       ///< a repeat mark that is not set
+constexpr int AU_MAXJUMPS = 20;     ///< jumps back beyond this end the playback of a block
+constexpr double AU_RELEASE = 0.3;  ///< seconds a tone dies away after its note ends
+constexpr int AU_SILENT = 9999;     ///< semitones of a tone that is not played
 
 /// Accidentals met in the current bar, one accidental code per letter C to B (0 for none).
 using AU_ATAB = std::array<int, 7>;
 
 /// Repeat state of one playback pass.
 struct AU_FLOWCTRL {
-  int repeat = 0;           ///< 1 while a repeated section is played the second time
-  int lrep = 0;             ///< position to jump back to at the next right repeat (0: the start)
-  int rrep = AU_NOPOS;      ///< the right-repeat bar that was last jumped from
-  int nrep = 0;             ///< jumps made
+  int repeat = 0;       ///< 1 while a repeated section is played the second time
+  int lrep = 0;         ///< position to jump back to at the next right repeat (0: the start)
+  int rrep = AU_NOPOS;  ///< the right-repeat bar that was last jumped from
+  int nrep = 0;         ///< jumps made
 };
 
 /// Renders the current block as sound, continuing from tsave, when the audio file is open:
@@ -46,8 +46,7 @@ void au_write_note(double t0, double tn, double tx, int hs, const AU_QUALITY& q,
 /// signature; a written accidental is recorded in atab.
 int hs_shift(int pit, int acc, AU_ATAB& atab, const KEYSTR& key);
 /// The last note of the tie chain that starts at symbol k of voice v (at position pos), or k.
-int find_ties(int pos, int v, int k, const AU_ATAB& atab, const KEYSTR& key,
-              const AU_FLOWCTRL& fc);
+int find_ties(int pos, int v, int k, const AU_ATAB& atab, const KEYSTR& key, const AU_FLOWCTRL& fc);
 /// The position to continue after (its successor is played next), applying the repeat marks
 /// of bar k of voice v at position pos, or the end of the block when pos is the end marker.
 int au_flow_control(int pos, int v, int k, AU_FLOWCTRL& fc);

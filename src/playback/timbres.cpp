@@ -83,8 +83,8 @@ AU_QUALITY au_set_quality(int select) {
 std::string& prtr(const TRIPLE& t, std::string& str) {
   const double dl = t.low - t.mid, dh = t.hi - t.mid;
   const bool one = dl * dl <= 1e-7 && dh * dh <= 1e-7;
-  const double big = one ? std::fabs(t.mid)
-                         : std::max({std::fabs(t.low), std::fabs(t.mid), std::fabs(t.hi)});
+  const double big =
+      one ? std::fabs(t.mid) : std::max({std::fabs(t.low), std::fabs(t.mid), std::fabs(t.hi)});
   const char* f1 = big < 0.01 ? "%.5f" : big < 0.1 ? "%.3f" : "%.2f";
   const char* f3 = big < 0.01 ? "%.5f %.5f %.5f" : big < 0.1 ? "%.3f %.3f %.3f" : "%.2f %.2f %.2f";
   str = one ? strfmt(f1, t.mid) : strfmt(f3, t.low, t.mid, t.hi);

@@ -19,14 +19,14 @@ constexpr int AU_SAWTOOTH = 3;
 
 /// One timbre.
 struct AU_QUALITY {
-  TRIPLE att;   ///< attack time constant, seconds
-  TRIPLE dec1;  ///< decay time of the first envelope component, seconds
-  TRIPLE amp1;  ///< initial amplitude of the first component
-  TRIPLE dec2;  ///< decay time of the second component, seconds
-  TRIPLE amp2;  ///< initial amplitude of the second component
-  TRIPLE dec3;  ///< decay time after the note ends (release), seconds
-  TRIPLE freq;  ///< the three reference frequencies, Hz
-  TRIPLE sm;    ///< smoothness of the triangle or sawtooth corners (not used by the sine)
+  TRIPLE att;          ///< attack time constant, seconds
+  TRIPLE dec1;         ///< decay time of the first envelope component, seconds
+  TRIPLE amp1;         ///< initial amplitude of the first component
+  TRIPLE dec2;         ///< decay time of the second component, seconds
+  TRIPLE amp2;         ///< initial amplitude of the second component
+  TRIPLE dec3;         ///< decay time after the note ends (release), seconds
+  TRIPLE freq;         ///< the three reference frequencies, Hz
+  TRIPLE sm;           ///< smoothness of the triangle or sawtooth corners (not used by the sine)
   int type = AU_SINE;  ///< waveform: AU_SINE, AU_TRIANGLE or AU_SAWTOOTH
   int num = 0;         ///< the digit that selected the timbre
   std::string name;    ///< short name ("P1", "Acc", ...)

@@ -26,12 +26,12 @@ struct Tone {
   double el = 0;          // time since the start of the sounding part
   double env = 0;         // last envelope value
   // waveform
-  double period = 0;      // sawtooth and triangle: period, 1/sm, edge terms, phase
+  double period = 0;  // sawtooth and triangle: period, 1/sm, edge terms, phase
   double k = 0;
   double d = 0;
   double e = 0;
   double ph = 0;
-  double s = 0, c = 1;    // sine: a unit vector turning by the angle of one sample
+  double s = 0, c = 1;  // sine: a unit vector turning by the angle of one sample
   double rs = 0, rc = 1;
 };
 

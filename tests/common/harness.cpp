@@ -228,9 +228,9 @@ SoxStat sox_stat(const std::string& path, double start, double length) {
   while (std::getline(in, line)) {
     // sox asks for room for a note after the six header words, which the format allows to
     // leave out; anything else it warns about is a fault of the file
-    if (line.find("FAIL") != std::string::npos ||
-        (line.find("WARN") != std::string::npos && line != "sox WARN au: header size 24 is too small"))
-      s.ok = false;
+    const bool warning = line.find("WARN") != std::string::npos &&
+                         line != "sox WARN au: header size 24 is too small";
+    if (warning || line.find("FAIL") != std::string::npos) s.ok = false;
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
     std::string name;
@@ -246,7 +246,8 @@ SoxStat sox_stat(const std::string& path, double start, double length) {
 }
 
 std::vector<double> sox_samples(const std::string& path) {
-  const RunResult r = run_program({"sox", "-V1", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"});
+  const RunResult r =
+      run_program({"sox", "-V1", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"});
   std::vector<double> samples;
   if (r.status != 0) return samples;
   for (size_t i = 0; i + 1 < r.out.size(); i += 2) {

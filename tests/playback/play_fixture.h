@@ -92,7 +92,9 @@ class PlayTest : public ParseTest {
   }
 
   double rms(double start, double len) const { return listen::rms(samples, start, len); }
-  double frequency(double start, double len) const { return listen::frequency(samples, start, len); }
+  double frequency(double start, double len) const {
+    return listen::frequency(samples, start, len);
+  }
 
   /// Nearest note name of a frequency, within a quarter tone; "?" otherwise.
   static std::string note_name(double hz) {
@@ -138,7 +140,9 @@ class PlayTest : public ParseTest {
           }
           if (grid[i].time > s.time + 0.01f) break;
         }
-        if (!match) grid.insert(grid.begin() + static_cast<long>(at), Pos{s.time, type, std::vector<int>(maxVc, -1)});
+        if (!match)
+          grid.insert(grid.begin() + static_cast<long>(at),
+                      Pos{s.time, type, std::vector<int>(maxVc, -1)});
         grid[at].p[v] = k;
         prev = at + 1;
       }

@@ -177,8 +177,8 @@ TEST_F(PlayTest, ImplausiblyManyRepeats) {
   for (int i = 0; i < 21; i++) music += " :|";
   block("C", {music + " B"});
   const std::string err = play();
-  EXPECT_NE(err.find("\n+++ Implausibly many repeats... terminate audio output\n"), std::string::npos)
-      << err;
+  const std::string report = "\n+++ Implausibly many repeats... terminate audio output\n";
+  EXPECT_NE(err.find(report), std::string::npos) << err;
   // every right repeat after the first goes back to the one before it: A is played twice,
   // and B never, as the jumps run out
   EXPECT_DOUBLE_EQ(music_seconds(), 2);
@@ -188,10 +188,12 @@ TEST_F(PlayTest, ImplausiblyManyRepeats) {
 TEST_F(PlayTest, TimbrePerVoice) {
   struct Case { const char* auquality; const char* trace; };
   const Case cases[] = {
-      {"14", "voice 1: select set 1 (P1)\nvoice 2: select set 4 (Cem)\nvoice 3: select set 4 (Cem)\n"},
+      {"14",
+       "voice 1: select set 1 (P1)\nvoice 2: select set 4 (Cem)\nvoice 3: select set 4 (Cem)\n"},
       {"1", "voice 1: select set 1 (P1)\nvoice 2: select set 1 (P1)\nvoice 3: select set 1 (P1)\n"},
       {"", "voice 1: select set 1 (P1)\nvoice 2: select set 1 (P1)\nvoice 3: select set 1 (P1)\n"},
-      {"623", "voice 1: select set 6 (Git)\nvoice 2: select set 2 (Acc)\nvoice 3: select set 3 (Fl)\n"},
+      {"623",
+       "voice 1: select set 6 (Git)\nvoice 2: select set 2 (Acc)\nvoice 3: select set 3 (Fl)\n"},
   };
   for (const Case& c : cases) {
     cfmt.auquality = c.auquality;
@@ -209,7 +211,8 @@ TEST_F(PlayTest, TimbrePerVoice) {
   vb = 5;
   const std::string err = play();
   vb = 1;
-  EXPECT_NE(err.find("voice 3: select set 1 (P1)\n  sine wave\n  attack:"), std::string::npos) << err;
+  EXPECT_NE(err.find("voice 3: select set 1 (P1)\n  sine wave\n  attack:"), std::string::npos)
+      << err;
   EXPECT_EQ(err.find("  sawtooth, smooth"), err.rfind("  sawtooth, smooth")) << err;
   EXPECT_EQ(err.find("  sine wave"), err.rfind("  sine wave")) << err;
 }
@@ -223,7 +226,8 @@ TEST_F(PlayTest, EveryCharacterOfTheTimbreSelectionIsChecked) {
     cfmt.auquality = c.auquality;
     block("C", {"A"});
     open_audio_file(au());
-    EXPECT_EXIT(output_audio(), testing::ExitedWithCode(1), std::string("\n\\+\\+\\+ ") + c.report + "\n")
+    EXPECT_EXIT(output_audio(), testing::ExitedWithCode(1),
+                std::string("\n\\+\\+\\+ ") + c.report + "\n")
         << c.auquality;
     close_audio_file();
     release();
@@ -238,7 +242,8 @@ TEST_F(PlayTest, TooManyVoicesStopBeforeAnyTableIsFilled) {
   std::vector<std::string> lines(AU_MAXV + 1, "A");
   block("C", lines);
   open_audio_file(au());
-  EXPECT_EXIT(output_audio(), testing::ExitedWithCode(1), "\n\\+\\+\\+ play_notes: increase AU_MAXV\n");
+  EXPECT_EXIT(output_audio(), testing::ExitedWithCode(1),
+              "\n\\+\\+\\+ play_notes: increase AU_MAXV\n");
 }
 
 TEST_F(PlayTest, TempoHeldAtTheSlowest) {
