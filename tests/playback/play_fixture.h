@@ -1,6 +1,6 @@
 // tests/playback/play_fixture.h
 /// A block of music for playback tests: voices parsed from music lines under a header key,
-/// set on a common time grid, played into a fresh "Abc.au" in a scratch folder, and heard back
+/// laid out on their common time grid, played into a fresh "Abc.au" in a scratch folder, and heard back
 /// through sox note by note.
 #pragma once
 
@@ -11,32 +11,27 @@
 #include <vector>
 
 #include "common/harness.h"
-#include "layout/alignment.h"
+#include "layout/layout_fixture.h"
 #include "listen.h"
-#include "parse/parse_fixture.h"
 #include "parse/transpose.h"
 #include "playback/audio.h"
 #include "playback/play.h"
 
-class PlayTest : public ParseTest {
+class PlayTest : public LayoutTest {
  protected:
   void SetUp() override {
-    ParseTest::SetUp();
-    xp.assign(maxSyms + 1, XPOS{});
-    for (XPOS& x : xp) x.p.assign(maxVc, -1);
-    set_standard_format(cfmt);
+    LayoutTest::SetUp();
     cfmt.playtempo = 60;  // a quarter note lasts one second
-    mline = 0;
     halftones = 0;
   }
 
   void TearDown() override {
     close_audio_file();
-    ParseTest::TearDown();
+    LayoutTest::TearDown();
   }
 
   /// A block under the header key K:key with quarter notes as the default length: voice i
-  /// reads lines[i]. The voices are set on one time grid, as the layout does.
+  /// reads lines[i]. The voices are set on one time grid by the layout passes.
   void block(const std::string& key, const std::vector<std::string>& lines) {
     default_key = KEYSTR{};
     parseKey(key, &default_key, 1);
@@ -46,16 +41,8 @@ class PlayTest : public ParseTest {
     default_meter.dlen = 48;
     nvoice = 0;
     init_parse_params();
-    for (size_t i = 0; i < lines.size(); i++) {
-      int isnew = 0;
-      ivc = find_voice(std::to_string(i + 1), &isnew);
-      voice[ivc].key0 = copyKsig(voice[ivc].key, voice[ivc].key0);
-      testing::internal::CaptureStderr();
-      parse_music_line(lines[i]);
-      const std::string err = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(err, "") << lines[i];
-    }
-    set_grid();
+    for (size_t i = 0; i < lines.size(); i++) music(std::to_string(i + 1), lines[i]);
+    align();
   }
 
   /// Plays the block into dir/Abc.au and closes the file; returns what playback and the
@@ -109,60 +96,4 @@ class PlayTest : public ParseTest {
 
   ScratchDir dir;
   std::vector<double> samples;  ///< the file as sox decodes it, after play()
-
- private:
-  // The time of every symbol from the start of the block, and the position list of all voices
-  // with the durations between positions.
-  static void set_grid() {
-    struct Pos {
-      float time;
-      int type;
-      std::vector<int> p;
-    };
-    std::vector<Pos> grid;
-    for (int v = 0; v < nvoice; v++) {
-      voice[v].draw = voice[v].nsym > 0;
-      float t = 0;
-      size_t prev = 0;  // grid index after the voice's previous symbol
-      for (int k = 0; k < voice[v].nsym; k++) {
-        SYMBOL& s = symv[v][k];
-        s.time = t;
-        if (s.type == NOTE || s.type == REST) t += s.len;
-        const int type = s.type == REST ? NOTE : s.type;
-        size_t at = prev;
-        bool match = false;
-        for (size_t i = prev; i < grid.size(); i++) {
-          if (grid[i].time < s.time - 0.01f) at = i + 1;
-          if (std::fabs(grid[i].time - s.time) < 0.01f && grid[i].type == type) {
-            at = i;
-            match = true;
-            break;
-          }
-          if (grid[i].time > s.time + 0.01f) break;
-        }
-        if (!match)
-          grid.insert(grid.begin() + static_cast<long>(at),
-                      Pos{s.time, type, std::vector<int>(maxVc, -1)});
-        grid[at].p[v] = k;
-        prev = at + 1;
-      }
-    }
-    const int end = maxSyms - 1;
-    int last = 0;
-    for (size_t i = 0; i < grid.size(); i++) {
-      XPOS& x = xp[i + 1];
-      x.type = grid[i].type;
-      x.time = grid[i].time;
-      x.p = grid[i].p;
-      x.dur = i + 1 < grid.size() ? grid[i + 1].time - grid[i].time : 0;
-      xp[last].next = static_cast<int>(i + 1);
-      x.prec = last;
-      last = static_cast<int>(i + 1);
-      for (int v = 0; v < nvoice; v++)
-        if (x.p[v] >= 0) symv[v][x.p[v]].p = last;
-    }
-    xp[last].next = end;
-    xp[end].prec = last;
-    ixpfree = static_cast<int>(grid.size()) + 1;
-  }
 };

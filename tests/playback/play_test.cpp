@@ -107,6 +107,14 @@ TEST_F(PlayTest, TiesMakeOneToneAndKeepTheAccidental) {
   }
 }
 
+TEST_F(PlayTest, TupletsTakeTheTimeOfTheirNotes) {
+  block("C", {"(3ABc d | (3A/B/c/ d3"});  // three in the time of two
+  play();
+  EXPECT_DOUBLE_EQ(music_seconds(), 7);
+  EXPECT_EQ(note_at(2.35, 0.55), "D");
+  EXPECT_EQ(note_at(4.35, 2.5), "D");
+}
+
 TEST_F(PlayTest, GraceNotesComeBeforeTheBeat) {
   // a grace note takes 9 length units (3/16 s at 60 quarter notes a minute) from what comes
   // before its note, but at most half of it
