@@ -60,6 +60,13 @@ std::vector<Expected> tunes_of(const std::string& text) {
   return tunes;
 }
 
+// True when a number that is not finite ("nan", "inf", "-nan", as printf writes them) stands
+// among the numbers of PostScript text; words inside strings, "(Nan Fleming)", do not count.
+bool has_non_finite(const std::string& ps) {
+  static const std::regex word("(^|[ \n])-?(nan|inf)([ \n]|$)");
+  return std::regex_search(ps, word);
+}
+
 void expect_clean(const RunResult& r, const std::string& what) {
   EXPECT_EQ(r.status, 0) << what << "\n" << r.err.substr(0, 2000);
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
@@ -80,8 +87,27 @@ TEST(InputCorpus, EveryFileIsTypeset) {
     if (file_exists(dir.file("out.ps"))) {
       const GsResult gs = gs_check(dir.file("out.ps"));
       EXPECT_TRUE(gs.ok) << f << "\n" << gs.log.substr(0, 2000);
-      const std::string ps = read_file(dir.file("out.ps"));
-      EXPECT_FALSE(std::regex_search(ps, std::regex("\\b-?(nan|inf)\\b"))) << f;
+      EXPECT_FALSE(has_non_finite(read_file(dir.file("out.ps")))) << f;
+    }
+  }
+}
+
+// One EPS file per tune: every tune of the corpus has a file of its own that draws note heads.
+TEST(InputCorpus, EveryTuneShowsItsNotes) {
+  for (const std::string& f : corpus_files("nmd")) {
+    ScratchDir dir;
+    const RunResult r = run_notaset({f, "+o", "t.eps"}, "", {}, dir.path());
+    expect_clean(r, f);
+    const size_t tunes = tunes_of(read_file(f)).size();
+    for (size_t k = 1; k <= tunes; k++) {
+      char name[40];
+      std::snprintf(name, sizeof name, "t%03zu.eps", k);
+      ASSERT_TRUE(file_exists(dir.file(name))) << f << ": " << name;
+      const std::string eps = read_file(dir.file(name));
+      EXPECT_TRUE(eps.find(" hd") != std::string::npos || eps.find(" Hd") != std::string::npos ||
+                  eps.find(" HD") != std::string::npos)
+          << f << ": " << name << " shows no note";
+      EXPECT_FALSE(has_non_finite(eps)) << f << ": " << name;
     }
   }
 }

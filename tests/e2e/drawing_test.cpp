@@ -1,0 +1,212 @@
+// Tunes typeset by the program, read back as the PostScript that draws their staves: notes,
+// rests, decorations, grace notes, bars, clefs, key and time signatures, bar numbers, endings,
+// chord symbols, lyrics and transposed music. Positions along the staff depend on the spacing,
+// so the fragments match any x; heights and procedures are exact.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+
+namespace {
+
+/// The staff drawing of a one-tune file with the given header lines and music, typeset with
+/// args: the part of the document after the staff of its first line. Ghostscript must run the
+/// document through.
+std::string staves_of(const std::string& header, const std::string& music,
+                      const std::vector<std::string>& args = {}) {
+  ScratchDir dir;
+  write_file(dir.file("t.abc"), "X:1\nT:Test\nM:4/4\nL:1/8\n" + header + "\n" + music + "\n");
+  std::vector<std::string> argv = {dir.file("t.abc"), "+o", dir.file("t.ps")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const RunResult r = run_notaset(argv, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string ps = read_file(dir.file("t.ps"));
+  const GsResult gs = gs_check(dir.file("t.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+  const size_t staff = ps.find(" staff\n");
+  EXPECT_NE(staff, std::string::npos) << ps;
+  return staff == std::string::npos ? "" : ps.substr(staff + 7);
+}
+
+/// The pattern with "X" standing for any number written with decimals.
+std::regex fragment(const std::string& pattern) {
+  std::string re;
+  for (const char c : pattern) {
+    if (c == 'X') re += "-?[0-9]+\\.[0-9]+";
+    else if (std::string("()[]{}.*+?^$|\\").find(c) != std::string::npos) re += std::string("\\") + c;
+    else re += c;
+  }
+  return std::regex(re);
+}
+
+bool has(const std::string& ps, const std::string& pattern) {
+  return std::regex_search(ps, fragment(pattern));
+}
+
+int count(const std::string& ps, const std::string& pattern) {
+  const std::regex re = fragment(pattern);
+  return static_cast<int>(std::distance(std::sregex_iterator(ps.begin(), ps.end(), re),
+                                        std::sregex_iterator()));
+}
+
+struct Case {
+  const char* header;  ///< the lines from M: on, ending with the K: line
+  const char* music;
+  const char* fragment;  ///< what the staff drawing must hold ("X": any x)
+};
+
+void expect_fragments(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const std::string ps = staves_of(c.header, c.music);
+    EXPECT_TRUE(has(ps, c.fragment)) << c.music << "\nwants: " << c.fragment << "\n" << ps;
+  }
+}
+
+}  // namespace
+
+TEST(Drawing, NotesRestsAndDecorations) {
+  expect_fragments({
+      {"K:C", "G2", "X 6 hd 20.0 su\n"},                   // quarter, stem up
+      {"K:C", "c", "X 15 hd 20.0 sd 20.0 f1d\n"},         // eighth, stem down, flag
+      {"K:C", "A,8", "X -12 HD -6 hl -12 hl1\n"},         // whole note two lines below
+      {"K:C", "c'4", "X 36 Hd 20.0 sd 30 hl 36 hl\n"},    // half note with two ledger lines
+      {"K:C", "G3", "X 6 hd 8.0 3.0 dt 20.0 su\n"},       // dot into the space above
+      {"K:C", "A3", "X 9 hd 8.0 0.0 dt 20.0 su\n"},       // dot beside a head in a space
+      {"K:C", "^F2", "X 3 hd X sh 20.0 su\n"},
+      {"K:C", "[C2E2G2]", "X 6 hd X 0 hd X -6 hd 28.0 su -6 hl\n"},
+      {"K:C", "[E2F2]", "X 3 hd X 0 hd 19.0 su\n"},        // a second: the upper head aside
+      {"K:C", "z8", "X 12 r1\n"},
+      {"K:C", "z4", "X 12 r2\n"},
+      {"K:C", "z2", "X 12 r4\n"},
+      {"K:C", "z", "X 12 r8\n"},
+      {"K:C", "z/", "X 12 r16\n"},
+      {"K:C", "z//", "X 12 r32\n"},
+      {"K:C", "z///", "X 12 r64\n"},
+      {"K:C", "z3", "X 12 r4 6.5 3.0 dt\n"},
+      {"K:C", ".G2", "su -3 stc\n"},
+      {"K:C", "JG2", "su 6.0 5.0 sld\n"},
+      {"K:C", "MG2", "su 30.00 emb\n"},
+      {"K:C", "HG2", "su 30.0 hld\n"},
+      {"K:C", "uG2", "su 30.0 upb\n"},
+      {"K:C", "vG2", "su 30.0 dnb\n"},
+      {"K:C", "RG2", "su -2.00 cpd\n"},
+      {"K:C", "Rc2", "sd 26.00 cpu\n"},
+      {"K:C", "TG2", "su 31.0 trl\n"},
+      {"K:C", "~G2", "su 31.00 grm\n"},
+      {"K:C", "KG2", "su 31.00 hat\n"},
+      {"K:C", "kG2", "su 31.00 att\n"},
+      {"K:C", "THG2", "su 30.0 hld 43.0 trl\n"},  // fermata first, the trill above it
+  });
+}
+
+TEST(Drawing, GraceNotes) {
+  expect_fragments({
+      {"K:C", "{g}A2", "X 27.0 10.0 gn1 X 9 hd"},
+      {"K:C", "{^f}A2", "X 24.0 10.0 gn1 X 24.0 gsh0 X 9 hd"},
+      {"K:C", "{gag}A2", "X 27.0 X gnt X 30.0 X gnt X 30 ghl X 27.0 X gnt X X X X gbm2 X 9 hd"},
+      {"K:C", "{a}A2", "X 30.0 10.0 gn1 X 30 ghl X 9 hd"},
+  });
+}
+
+TEST(Drawing, BarsAndRepeats) {
+  const std::string ps =
+      staves_of("K:C", "|:C2D2 E2F2|G2A2 B2c2::d2e2 f2g2||a2g2 f2e2|[|d2c2 B2A2:|G8|]");
+  for (const char* f : {"X fbar1 X rdots\n", "X bar\n", "X fbar1 X rdots\nX fbar2 X rdots\n",
+                        "X dbar\n", "X fbar1\n", "X fbar2 X rdots\n", "X fbar2\n"})
+    EXPECT_TRUE(has(ps, f)) << f << "\n" << ps;
+  // two pairs of dots for "|::", 6 points apart
+  const std::string twice = staves_of("K:C", "|::C2D2 E2F2:|");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(twice, m, std::regex("([0-9.]+) fbar1 ([0-9.]+) rdots\n([0-9.]+) rdots")));
+  EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 10, 0.11);
+  EXPECT_NEAR(std::stod(m[3]) - std::stod(m[1]), 16, 0.11);
+}
+
+TEST(Drawing, ClefsKeysAndMeters) {
+  expect_fragments({
+      {"K:D", "D2", "X tclef\nX 24 sh0 X 15 sh0 "},
+      {"K:Eb clef=bass", "D2", "X bclef\nX 6 ft0 X 15 ft0 X 3 ft0 "},
+      {"K:A clef=alto", "D2", "X cclef\nX 21 sh0 X 12 sh0 X 24 sh0 "},
+      {"K:C", "C2 [K:bass] C2", "X sbclef\n"},  // a clef change within the line is small
+      {"K:C", "C2 [K:treble-8] C2", "X std8clef\n"},
+      {"K:C clef=none", "C2", "X nclef\n"},
+      {"M:C\nK:C", "C8", "X csig\n"},
+      {"M:C|\nK:C", "C8", "X ctsig\n"},
+      {"M:3/4\nK:C", "C6", "X (3) (4) tsig\n"},
+      {"M:2+3/8\nK:C", "C5", "X (2+3) (8) tsig\n"},
+  });
+}
+
+TEST(Drawing, KeyChangesKeepTheirSign) {
+  // after a change to three flats the next staff line opens with three flats, not sharps
+  const std::string ps = staves_of("K:G", "G2A2 B2c2|[K:Eb]E2F2 G2A2|\nB2c2 d2e2|");
+  EXPECT_EQ(count(ps, "X 12 ft0 X 21 ft0 X 9 ft0 "), 2) << ps;
+  EXPECT_EQ(count(ps, "X 24 sh0 "), 1) << ps;
+}
+
+TEST(Drawing, ChordSymbolsAnnotationsAndBarNumbers) {
+  expect_fragments({
+      {"K:C", "\"Am(7)\"A2", "X 38.0 (Am\\(7\\)) ach "},
+      {"K:C", "\"G\"c'2", "X 44.0 (G) ach "},  // clear of a high head: ymx + 8
+      {"K:C", "\"G\"z2", "X 38.0 (G) ach "},
+      {"K:C", "!^fine!G2", "X 38.0 (fine) ann "},
+      {"K:C", "!_rit.!G2", "X -12.0 (rit.) ann "},
+  });
+  const std::string ps = staves_of("K:C", "C8|D8|E8|F8|G8|A8|", {"-k", "2"});
+  EXPECT_TRUE(has(ps, " X 32.0 M (2) cshow ")) << ps;
+  EXPECT_TRUE(has(ps, " X 32.0 M (4) cshow ")) << ps;
+  EXPECT_FALSE(has(ps, " X 32.0 M (3) cshow ")) << ps;
+}
+
+TEST(Drawing, FirstAndSecondEndings) {
+  const std::string ps = staves_of("K:C", "|:C2D2 E2F2|1 G2A2 B2c2:|2 c2B2 A2G2|C8|]");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(ps, m, std::regex("([0-9.]+) ([0-9.]+) \\(1\\) end1\n")));
+  ASSERT_TRUE(std::regex_search(ps, m, std::regex("([0-9.]+) ([0-9.]+) \\(2\\) end2\n")));
+  // an ending that runs past the end of its staff line: an open bracket 50 long
+  const std::string cut = staves_of("K:C", "C2D2 E2F2|1 G2A2 B2c2\nd2c2 B2A2:|2 G8|]");
+  ASSERT_TRUE(std::regex_search(cut, m, std::regex("([0-9.]+) ([0-9.]+) \\(1\\) end2\n")));
+  EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 50, 0.11);
+}
+
+TEST(Drawing, LyricsUnderTheStaff) {
+  const std::string ps = staves_of("K:C", "E2F2 G2A2|B8|\nw:1.~Hel-lo the world_");
+  for (const char* f : {"(1. Hel) X -23.0 wd ", "X -23.0 whf (lo) X -23.0 wd ",
+                        "(world) X -23.0 wd X X -23.0 wln "})
+    EXPECT_TRUE(has(ps, f)) << f << "\n" << ps;
+}
+
+TEST(Drawing, TransposedMusic) {
+  // C major up a whole tone: D major, the notes D E F G without accidentals
+  const std::string up = staves_of("K:C", "CDEF|", {"-t", "2"});
+  EXPECT_TRUE(has(up, "X tclef\nX 24 sh0 X 15 sh0 X (4) (4) tsig\n")) << up;
+  EXPECT_TRUE(has(up, "X -3 hd")) << up;
+  EXPECT_TRUE(has(up, "X 0 hd")) << up;
+  EXPECT_TRUE(has(up, "X 3 hd")) << up;
+  EXPECT_TRUE(has(up, "X 6 hd")) << up;
+  EXPECT_FALSE(std::regex_search(up, std::regex(" [0-9.]+ (sh|ft|nt|dsh|dft)( |\n)"))) << up;
+
+  // F major with a B flat, up a half tone: G flat major, and a C flat where the B flat was
+  const std::string flat = staves_of("K:F", "_B4 A4|", {"-t", "1"});
+  EXPECT_TRUE(has(flat, "X 12 ft0 X 21 ft0 X 9 ft0 X 18 ft0 X 6 ft0 X 15 ft0 X (4) (4) tsig\n"))
+      << flat;
+  EXPECT_TRUE(has(flat, "X 15 Hd X ft 20.0 sd\n")) << flat;
+  EXPECT_TRUE(has(flat, "X 12 Hd 20.0 sd\n")) << flat;  // A becomes B flat, by the signature
+}
+
+// The example gallery is typeset without a single report, each tune into an EPS file that
+// Ghostscript draws.
+TEST(Drawing, GalleryTypesetsCleanly) {
+  for (const char* name : {"notes", "bars", "clefs", "song"}) {
+    ScratchDir dir;
+    const std::string abc = source_path(std::string("examples/gallery/") + name + ".abc");
+    const RunResult r = run_notaset({abc, "+o", "g.eps"}, "", {}, dir.path());
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.err.find("+++"), std::string::npos) << name << "\n" << r.err;
+    const GsResult gs = gs_check(dir.file("g001.eps"));
+    EXPECT_TRUE(gs.ok) << name << "\n" << gs.log;
+  }
+}
