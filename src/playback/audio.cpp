@@ -104,8 +104,6 @@ void close_audio_file() {
 void au_init_sbuf(SBUF& sb) {
   sb = SBUF{};
   sb.data.assign(static_cast<size_t>(sb.n), 0.0f);
-  sb.first = 0;
-  sb.t1 = AU_TSTART;
   sb.t2 = sb.t1 + sb.tau * sb.n;
   au_clear_tones();
 }
