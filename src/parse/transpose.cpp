@@ -73,14 +73,17 @@ char signature_letter(int letter, bool flat) {
   return flat ? flat_case[letter] : sharp_case[letter];
 }
 
+// True when the key's accidentals are the standard signature of sf, in its order.
 bool is_standard_signature(const kdata& d, int sf) {
   KEYSTR standard;
   fillKsig(&standard, sf);
-  if (standard.data.accs != d.accs) return false;
-  for (int a = 0; a < d.accs; ++a)
-    if (standard.data.atyp[a] != d.atyp[a] || letter_index(static_cast<char>(standard.data.aval[a])) !=
-                                                  letter_index(static_cast<char>(d.aval[a])))
-      return false;
+  const kdata& s = standard.data;
+  if (s.accs != d.accs) return false;
+  for (int a = 0; a < d.accs; ++a) {
+    const bool same_letter = letter_index(static_cast<char>(s.aval[a])) ==
+                             letter_index(static_cast<char>(d.aval[a]));
+    if (s.atyp[a] != d.atyp[a] || !same_letter) return false;
+  }
   return true;
 }
 
