@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "layout/navigation.h"
+#include "layout/stems.h"
 #include "output/buffer.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
@@ -29,10 +30,11 @@ float min_stem(const SYMBOL& s) {
 }
 
 // A note of the group whose stem pointed the other way now takes the group's direction: its
-// stem starts from the head on the new side.
+// heads are placed again for that side and its stem starts from the head on the new side.
 void follow_group_stem(SYMBOL& s, int stem) {
   if (s.stem == stem) return;
   s.stem = stem;
+  set_head_directions(s);
   s.y = static_cast<float>(stem > 0 ? s.ymn : s.ymx);
 }
 

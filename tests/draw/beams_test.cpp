@@ -105,16 +105,20 @@ TEST(Beams, StemsReachTheirLeastLength) {
 }
 
 TEST(Beams, FirstNoteDirectionWinsForTheGroup) {
-  // The second note would point down; the group follows the first, and the flipped note's stem
-  // starts from its lower head.
-  set_line({note(100, E), chord(130, {c, e}, 1, -1)});
+  // The second chord (a second, B and c) pointed down with B left of the stem; the group
+  // follows the first note: its stem rises from the lower head, and c moves right of the stem.
+  set_line({note(100, E), chord(130, {B, c}, 1, -1)});
+  sym[1].shhd[0] = -6.8f;
   beam_group(0, 1);
   BEAM bm;
   ASSERT_EQ(calculate_beam(0, &bm), 1);
   EXPECT_EQ(bm.stem, 1);
-  EXPECT_EQ(sym[1].stem, 1);
-  EXPECT_FLOAT_EQ(sym[1].y, static_cast<float>(sym[1].ymn));
-  EXPECT_GT(sym[1].ys, static_cast<float>(sym[1].ymx)) << "the stem now rises above the chord";
+  const SYMBOL& s = sym[1];
+  EXPECT_EQ(s.stem, 1);
+  EXPECT_FLOAT_EQ(s.y, static_cast<float>(s.ymn));
+  EXPECT_GT(s.ys, static_cast<float>(s.ymx)) << "the stem now rises above the chord";
+  for (int m = 0; m < 2; m++)
+    EXPECT_FLOAT_EQ(s.shhd[m], s.pits[m] == c ? 6.8f : 0.0f) << "head " << s.pits[m];
 }
 
 TEST(Beams, GraceNotesAndBagpipeMode) {
