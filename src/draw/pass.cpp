@@ -153,9 +153,10 @@ void drawSyms(FILE* fp, float bspace, float* bpos) {
 
   drawNPletBkts();
   if (ivc == ivc0) draw_barnums(fp);
-  if (voice[ivc].do_ach) draw_chord_symbols(fp);
+  // Slurs and ties before the chord symbols and annotations: those above the notes lift them.
   drawAllSlurs();
   drawAllPhrasings();
+  if (voice[ivc].do_ach) draw_chord_symbols(fp);
   if (ivc == ivc0) drawEnds();
   clear_endings();  // endings collected by the other voices are dropped
 

@@ -52,6 +52,26 @@ void note_end(const SYMBOL& n, float s, bool start, float* x, float* y) {
   if (s > 0 && *y < n.dc.top + 2.5f) *y = n.dc.top + 2.5f;
 }
 
+// The chord symbols and annotations of the notes and rests k1 to k2 go over a slur in direction
+// s that reaches the height top, all at one height above it. The texts are written after the
+// slurs.
+void lift_texts_over(int k1, int k2, float s, float top) {
+  if (s <= 0) return;
+  for (int k = k1; k <= k2; k++)
+    if (is_note_or_rest(sym[k])) lift_texts(sym[k], top + 4);
+}
+
+// The height of the Bezier curve from y0 through the control heights c1, c2 to y3 that lies
+// furthest in direction s.
+float curve_extreme(float s, float y0, float c1, float c2, float y3) {
+  float far = extreme(s, y0, y3);
+  for (int i = 1; i < 20; i++) {
+    const float t = static_cast<float>(i) / 20, u = 1 - t;
+    far = extreme(s, far, u * u * u * y0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * y3);
+  }
+  return far;
+}
+
 // Steps from the two end points to the written curve: inset, slope limit, outer end pulled in,
 // lifted over the notes strictly between k1 and k2, height from the span and the note count.
 void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01, float x02,
@@ -101,7 +121,7 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
   const float hmin = nn > 3 ? s * (0.12f * span + 12) : s * (0.03f * span + 8);
   float height = std::clamp(extreme(s, hmin, 3 * h), -50.0f, 50.0f);
   height = extreme(s, height, 0.8f * s * std::fabs(y2 - y1));
-  outSlur(x1, y1, x2, y2, s, height, 3 * s * static_cast<float>(level));
+  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, height, 3 * s * static_cast<float>(level)));
 }
 
 // A slur that leaves the line's last symbol k runs to an open end past it, as ties do.
@@ -210,7 +230,7 @@ float slur_direction(int k1, int k2) {
   return dir;
 }
 
-void outSlur(float x1, float y1, float x2, float y2, float s, float height, float shift) {
+float outSlur(float x1, float y1, float x2, float y2, float s, float height, float shift) {
   const float dx = x2 - x1;
   float alfa = 0.3f;
   const float beta = 0.45f;
@@ -235,6 +255,7 @@ void outSlur(float x1, float y1, float x2, float y2, float s, float height, floa
       x1, y1 + shift + s * t, s * t,
       xx1, yy1 + shift, xx2, yy2 + shift,
       x2, y2 + shift, x1, y1 + shift);
+  return curve_extreme(s, y1, yy1, yy2, y2) + shift + s;  // the outer curve lies 1 further out
 }
 
 void drawChSlurs(int k1, int k2, int nh1, int nh2, int nslur, std::span<const int> mhead1,
@@ -274,7 +295,7 @@ void drawChSlurs(int k1, int k2, int nh1, int nh2, int nslur, std::span<const in
       x2 += 2;
     }
     if (x2 - x1 < MIN_SPAN) continue;
-    outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0);
+    lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0));
   }
 }
 

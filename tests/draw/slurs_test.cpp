@@ -55,7 +55,7 @@ void slur(int i, int j) {
 TEST(Slurs, CrescentOperands) {
   // A short slur: shoulders at 0.3, ends 0.2 thick, outer control points 1.2 closer together.
   set_line({});
-  outSlur(100, 10, 140, 10, 1, 10, 0);
+  EXPECT_NEAR(outSlur(100, 10, 140, 10, 1, 10, 0), 14.375, 0.01) << "the outer curve's top";
   EXPECT_EQ(written(),
             "132.5 15.5 107.5 15.5 100.0 10.2 0 0.2 106.3 14.5 133.7 14.5 140.0 10.0 100.0 10.0 "
             "SL\n");
@@ -63,7 +63,7 @@ TEST(Slurs, CrescentOperands) {
   // A long flat slur below, moved 3 down: flatter shoulders (0.5), thicker ends (0.34), the
   // outer curve 1 further out and 4.2 narrower.
   clear_buffer();
-  outSlur(100, 0, 240, 0, -1, -20, -3);
+  EXPECT_NEAR(outSlur(100, 0, 240, 0, -1, -20, -3), -10.75, 0.01) << "its lowest point";
   const std::vector<PsCall> sl = calls_of("SL");
   ASSERT_EQ(sl.size(), 1u);
   expect_operands(sl[0], {220.05, -13, 119.95, -13, 100, -3.34, 0, -0.34, 115.75, -12, 224.25,

@@ -1,5 +1,5 @@
-// Beam groups through the drawing pass: the notes after a group that closes on a rest keep their
-// flags, and the chord symbols of a beamed tuplet stand over its number.
+// Beams and slurs through the drawing pass: the notes after a group that closes on a rest keep
+// their flags, and chord symbols stand over the number of a beamed tuplet and over slurs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace {
 
-class BeamPassTest : public DrawTest {
+class CurvesPassTest : public DrawTest {
  protected:
   std::string draw() {
     float bpos = 0;
@@ -28,7 +28,7 @@ float height_before(const std::string& ps, const std::string& tail) {
 
 }  // namespace
 
-TEST_F(BeamPassTest, NotesAfterAGroupClosedByARestKeepTheirFlags) {
+TEST_F(CurvesPassTest, NotesAfterAGroupClosedByARestKeepTheirFlags) {
   // G A z closes its group on the rest at the line end: G and A are beamed, c keeps its flag.
   note(100, {20}, HEAD_FILLED, 1, 1).word_end = 0;
   note(120, {21}, HEAD_FILLED, 1, 1).word_end = 0;
@@ -41,7 +41,7 @@ TEST_F(BeamPassTest, NotesAfterAGroupClosedByARestKeepTheirFlags) {
   EXPECT_EQ(count_of(ps, " f1d"), 1) << "the note after the group has its own flag";
 }
 
-TEST_F(BeamPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
+TEST_F(CurvesPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
   const std::string path = open_scratch_output();
   for (int k = 0; k < 3; k++) {
     SYMBOL& s = note(100 + 20 * k, {20 + k}, HEAD_FILLED, 1, 1);
@@ -55,6 +55,29 @@ TEST_F(BeamPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
   const float chord = height_before(ps, " (D7) ach");
   ASSERT_GT(number, 20) << ps;
   EXPECT_GE(chord, number + 10) << ps;
+  write_buffer(fout);
+  close_output_file();
+  expect_gs_ok(path);
+}
+
+TEST_F(CurvesPassTest, ChordSymbolsStandOverASlurAboveTheNotes) {
+  // A slur over high notes with stems down arches above them; the chord symbols under it are
+  // written after it, over its highest point. A slur below leaves them at their height.
+  const std::string path = open_scratch_output();
+  for (int k = 0; k < 4; k++) note(100 + 30 * k, {k == 1 || k == 2 ? 30 : 28}, HEAD_FILLED, 0, -1);
+  sym[0].slur_st = sym[3].slur_end = 1;
+  sym[1].ach = "Am";
+  sym[3].ach = "E7";
+  note(250, {18}, HEAD_FILLED, 0, 1).slur_st = 1;
+  note(280, {19}, HEAD_FILLED, 0, 1).slur_end = 1;
+  sym[5].ach = "C";
+  const std::string ps = draw();
+  const size_t sl = ps.find(" SL\n");
+  ASSERT_NE(sl, std::string::npos) << ps;
+  EXPECT_LT(sl, ps.find(" ach ")) << "slurs first";
+  EXPECT_GE(height_before(ps, " (Am) ach"), 45) << ps;
+  EXPECT_FLOAT_EQ(height_before(ps, " (Am) ach"), height_before(ps, " (E7) ach"));
+  EXPECT_FLOAT_EQ(height_before(ps, " (C) ach"), 38) << "under a slur below the notes";
   write_buffer(fout);
   close_output_file();
   expect_gs_ok(path);
