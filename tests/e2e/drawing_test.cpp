@@ -200,7 +200,7 @@ TEST(Drawing, TransposedMusic) {
 // The example gallery is typeset without a single report, each tune into an EPS file that
 // Ghostscript draws.
 TEST(Drawing, GalleryTypesetsCleanly) {
-  for (const char* name : {"notes", "bars", "clefs", "song"}) {
+  for (const char* name : {"notes", "bars", "clefs", "song", "beams", "slurs", "waltz"}) {
     ScratchDir dir;
     const std::string abc = source_path(std::string("examples/gallery/") + name + ".abc");
     const RunResult r = run_notaset({abc, "+o", "g.eps"}, "", {}, dir.path());

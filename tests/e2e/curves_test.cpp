@@ -1,0 +1,103 @@
+// Beams, slurs, ties and tuplet brackets seen from outside: small tunes through the program, the
+// beams, numbers, half brackets and crescents their pages carry, and the way ties arch, all
+// drawn by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/harness.h"
+
+namespace {
+
+// The pages of the document that a tune with the given music lines gives (4/4, eighth notes,
+// C major), after checking that it typesets cleanly and that Ghostscript draws it.
+std::string pages_for(const std::string& music) {
+  ScratchDir dir;
+  write_file(dir.file("t.abc"), "X:1\nT:Curves\nM:4/4\nL:1/8\nK:C\n" + music + "\n");
+  const RunResult r = run_notaset({"t.abc", "+o", "t.ps"}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0) << music;
+  EXPECT_EQ(r.err.find("+++"), std::string::npos) << music << "\n" << r.err;
+  const GsResult gs = gs_check(dir.file("t.ps"));
+  EXPECT_TRUE(gs.ok) << music << "\n" << gs.log;
+  const std::string ps = read_file(dir.file("t.ps"));
+  const size_t at = ps.find("%%Page: 1 1");
+  return at == std::string::npos ? "" : ps.substr(at);
+}
+
+// Calls of a procedure: the lines of the pages that end in " op" (beams, crescents) or hold
+// " op " (brackets and numbers share a line).
+int calls(const std::string& pages, const std::string& op) {
+  int n = 0;
+  std::istringstream in(pages);
+  for (std::string tok; in >> tok;) n += tok == op;
+  return n;
+}
+
+// The flags written for notes outside beam groups.
+int flags(const std::string& pages) {
+  int n = 0;
+  for (const char* f : {"f1u", "f1d", "f2u", "f2d", "f3u", "f3d", "f4u", "f4d"}) n += calls(pages, f);
+  return n;
+}
+
+// For every crescent, +1 when it arches up (its first control point above its start), else -1.
+std::vector<int> arches(const std::string& pages) {
+  std::vector<int> out;
+  std::istringstream in(pages);
+  for (std::string l; std::getline(in, l);) {
+    if (l.size() < 3 || l.compare(l.size() - 3, 3, " SL") != 0) continue;
+    std::istringstream nums(l);
+    std::vector<double> n;
+    for (double v; nums >> v;) n.push_back(v);
+    if (n.size() == 16) out.push_back(n[9] > n[15] ? 1 : -1);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Curves, BeamsBracketsAndCrescentsOfSmallTunes) {
+  struct Case {
+    const char* what;
+    const char* music;
+    int bm, bnum, hbr, sl, flags;
+  };
+  const Case cases[] = {
+      {"rising, falling, flat and repeated", "CDEF GFED|GGGG cccc|", 4, 0, 0, 0, 0},
+      // primary and partial beams after dotted notes, a secondary beam over sixteenths
+      {"secondary and partial beams", "A>B c<d A/B/c/d/ e2|", 6, 0, 0, 0, 0},
+      {"tuplets inside and outside beams", "(3ABc d2 (3A2B2c2|", 1, 2, 2, 0, 0},
+      {"ties between notes and chords", "c2-c2 E2-E2 [C2-E2-G2-][C2E2G2]|", 0, 0, 0, 5, 0},
+      {"nested slurs", "((AB)) c2 (d (ef) g)|", 2, 0, 0, 4, 2},
+      {"a slur across a repeat", "|:(AB cd:|ef) g2|", 3, 0, 0, 2, 0},
+      {"a tie across a line end", "c8-\nc8|", 0, 0, 0, 2, 0},
+      {"a slur across a line end", "AB (cd\nef) g4|", 3, 0, 0, 2, 0},
+      // the rest that ends the line closes the group: the notes of the next line keep flags
+      {"a beam ending on a rest at a line end", "ABz\nc d e2 f4|", 1, 0, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string pages = pages_for(c.music);
+    EXPECT_EQ(calls(pages, "bm"), c.bm) << c.what << "\n" << pages;
+    EXPECT_EQ(calls(pages, "bnum"), c.bnum) << c.what;
+    EXPECT_EQ(calls(pages, "hbr"), c.hbr) << c.what;
+    EXPECT_EQ(calls(pages, "SL"), c.sl) << c.what;
+    EXPECT_EQ(flags(pages), c.flags) << c.what;
+    EXPECT_EQ(pages.find("nan"), std::string::npos) << c.what;
+    EXPECT_EQ(pages.find("inf"), std::string::npos) << c.what;
+  }
+}
+
+TEST(Curves, TiesArchAwayFromTheStems) {
+  // c above the middle line has its stem down: its tie arches up; E below it, down. In the
+  // chord (stem up, heads from the top) the top tie arches up, the bottom one down, and the
+  // middle one away from the stem, down. Ties between chords are written first.
+  const std::vector<int> a = arches(pages_for("c2-c2 E2-E2 [C2-E2-G2-][C2E2G2]|"));
+  ASSERT_EQ(a.size(), 5u);
+  EXPECT_EQ(a[0], 1) << "chord G";
+  EXPECT_EQ(a[1], -1) << "chord E";
+  EXPECT_EQ(a[2], -1) << "chord C";
+  EXPECT_EQ(a[3], 1) << "c";
+  EXPECT_EQ(a[4], -1) << "E";
+}
