@@ -49,7 +49,9 @@ glyphs: deps
 	NOTASET_GLYPH_SHEET=$(CURDIR)/out/glyphs.ps build-check/tests/test_draw --gtest_filter='GlyphSheet.*'
 	gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r300 -sOutputFile=docs/glyphs.png out/glyphs.ps
 
-# Redraws the example gallery: each tune of examples/gallery/ as docs/gallery/<name>.png, 150 dpi.
+# Redraws the example gallery: each tune of examples/gallery/ as docs/gallery/<name>.png, 150 dpi,
+# and, where the shared corpus stands beside the checkout, one tune of it as rights-of-man.png.
+CORPUS_TUNE = ../shared/corpus/nmd/reelsr-t.abc
 gallery: all
 	mkdir -p out/gallery docs/gallery
 	for f in examples/gallery/*.abc; do \
@@ -58,6 +60,11 @@ gallery: all
 	  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r150 -dEPSCrop \
 	    -sOutputFile=docs/gallery/$$n.png out/gallery/$${n}001.eps || exit 1; \
 	done
+	if [ -f $(CORPUS_TUNE) ]; then \
+	  ./build/notaset $(CORPUS_TUNE) 12 +o out/gallery/rights-of-man.eps && \
+	  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r150 -dEPSCrop \
+	    -sOutputFile=docs/gallery/rights-of-man.png out/gallery/rights-of-man001.eps; \
+	fi
 
 # The whole pipeline timed against its targets, then the reading and parsing throughput.
 bench: all
