@@ -26,7 +26,7 @@ int position_type(const SYMBOL& s) { return s.type == REST ? NOTE : s.type; }
 
 void clear_position(XPOS& x) {
   x.type = x.eoln = 0;
-  std::fill(x.p.begin(), x.p.end(), -1);
+  x.p.assign(maxVc, -1);
   x.time = x.dur = x.wl = x.wr = x.space = x.shrink = x.stretch = x.tfac = x.x = 0;
 }
 
@@ -125,6 +125,13 @@ void jitter_notes(int n) {
     const float r = std::min(JITTER_FRACTION * gap, MAX_JITTER);
     if (r > 0) s.x += ranf(-r, r);
   }
+}
+
+// Slot n of the line list; the slot past the longest line so far is made first. The list grows
+// within the room alloc_structs set aside for it, so its symbols never move.
+SYMBOL& line_slot(int n) {
+  if (n == static_cast<int>(sym.size())) sym.emplace_back();
+  return sym[n];
 }
 
 }  // namespace
@@ -245,14 +252,13 @@ int set_initsyms(int v, float* wid0) {
 
 int copy_vsyms(int v, int ip1, int ip2, float wid0) {
   const int end = xp_end();
-  const int cap = static_cast<int>(sym.size());
   int n = 0;
-  for (int j = 0; j < nsym_st[v] && n < cap; j++) sym[n++] = sym_st[v][j];
+  for (int j = 0; j < nsym_st[v] && n < maxSyms; j++) line_slot(n++) = sym_st[v][j];
   for (int k = ip1; k != ip2 && k != end; k = xp[k].next) {
     const int i = xp[k].p[v];
     if (i < 0) continue;
-    if (n >= cap) rxi("Too many symbols; use -maxs to increase limit, now ", maxSyms);
-    sym[n] = symv[v][i];
+    if (n >= maxSyms) rxi("Too many symbols; use -maxs to increase limit, now ", maxSyms);
+    line_slot(n) = symv[v][i];
     sym[n].x = xp[k].x + wid0;
     n++;
   }

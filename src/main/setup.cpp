@@ -34,10 +34,12 @@ void alloc_structs() {
   if (allocated) return;
   if (table_bytes() > MAX_TABLE_BYTES) rx("Out of memory", "");
   try {
-    sym.assign(maxSyms, SYMBOL{});
-    symv.assign(maxVc, std::vector<SYMBOL>(maxSyms));
-    xp.assign(maxSyms + 1, XPOS{});
-    for (XPOS& x : xp) x.p.assign(maxVc, 0);
+    // The symbol lists get their room now and their symbols as the music fills them: memory
+    // that no tune reaches is never touched, and no symbol moves while the lists grow.
+    sym.reserve(maxSyms);
+    symv.assign(maxVc, {});
+    for (std::vector<SYMBOL>& list : symv) list.reserve(maxSyms);
+    xp.assign(maxSyms + 1, XPOS{});  // a position gets its voice entries when it is taken
     voice.assign(maxVc, VCESPEC{});
     sym_st.assign(maxVc, std::vector<SYMBOL>(NSYM_ST));
     nsym_st.assign(maxVc, 0);

@@ -104,7 +104,9 @@ int add_sym(int type) {
   const int k = v.nsym;
   if (k >= maxSyms) rxi("Too many symbols; increase maxSyms, now ", maxSyms);
   v.nsym++;
-  SYMBOL& s = symv[ivc][k];
+  std::vector<SYMBOL>& list = symv[ivc];
+  if (k == static_cast<int>(list.size())) list.emplace_back();  // the list's longest fill so far
+  SYMBOL& s = list[k];
   // The key record of the slot's earlier symbol is cleared and kept for the new one: the same
   // fresh zero-filled record of its own, without a release and a new allocation per symbol.
   KEYSTR* ks = s.ksig;

@@ -18,15 +18,16 @@ TEST(AllocStructs, TablesHaveTheRequestedSizesOnce) {
     maxSyms = 50;
     maxVc = 3;
     alloc_structs();
-    bool ok = tables_allocated() == 1 && sym.size() == 50 && symv.size() == 3 &&
+    // the symbol lists start empty, with room for their whole size
+    bool ok = tables_allocated() == 1 && sym.empty() && sym.capacity() == 50 && symv.size() == 3 &&
               xp.size() == 51 && voice.size() == 3 && sym_st.size() == 3 && nsym_st.size() == 3;
-    for (const auto& list : symv) ok = ok && list.size() == 50;
-    for (const XPOS& x : xp) ok = ok && x.p.size() == 3;
+    for (const auto& list : symv) ok = ok && list.empty() && list.capacity() == 50;
+    for (const XPOS& x : xp) ok = ok && x.p.empty();  // sized when the position is taken
     for (const auto& list : sym_st) ok = ok && list.size() == static_cast<size_t>(NSYM_ST);
     // Later requests leave the tables as they are.
     maxSyms = 80;
     alloc_structs();
-    ok = ok && sym.size() == 50;
+    ok = ok && sym.capacity() == 50;
     std::exit(ok ? 0 : 1);
   };
   EXPECT_EXIT(check(), testing::ExitedWithCode(0), "");
