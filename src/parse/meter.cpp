@@ -134,7 +134,7 @@ void set_dlen(std::string_view str, METERSTR* meter) {
     if (i < str.size()) l2 = read_number(str, i);  // a bare "1/" reads as 1/1
   }
   if (l2 > 0 && WHOLE % l2 == 0) {
-    meter->dlen = l1 * WHOLE / l2;
+    meter->dlen = std::min(l1 * WHOLE / l2, LONGEST_NOTE);
   } else {
     wng("Length incompatible with BASE, using 1/8: ", as_text(str).c_str());
     meter->dlen = WHOLE / 8;

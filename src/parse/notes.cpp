@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long long LEN_LIMIT = 1 << 20;  // lengths are held below this (over 5000 whole notes)
+constexpr long long LEN_LIMIT = LONGEST_NOTE;
 
 bool isdigit_c(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }

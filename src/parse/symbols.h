@@ -18,6 +18,9 @@ struct _TEXT_;  // growing annotation text (support/text.h)
 
 constexpr int WHOLE = 192;  ///< length units of a whole note (half 96, quarter 48, ... 3)
 constexpr int BASE = WHOLE; ///< the same, as named in messages
+/// Lengths of notes, rests and the default length are held at this: the maxima, eight whole
+/// notes, the longest note value there is. (Longer ones would only make hours of sound.)
+constexpr int LONGEST_NOTE = 8 * WHOLE;
 
 // ---------------------------------------------------------------------------------------------
 // Fixed capacities of the model

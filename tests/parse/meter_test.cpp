@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parse/meter.h"
+#include "parse/symbols.h"
 #include "support/diag.h"
 
 namespace {
@@ -132,6 +133,8 @@ TEST(Length, TextsSetDefaultLength) {
       {"1/", 192, ""},
       {"1/-3", 24, "+++ Length incompatible with BASE, using 1/8: 1/-3\n"},
       {"-1/4", 96, ""},
+      {"9999/4", LONGEST_NOTE, ""},
+      {"99999999999999999999/1", LONGEST_NOTE, ""},
       {"1/5", 24, "+++ Length incompatible with BASE, using 1/8: 1/5\n"},
       {"1/0", 24, "+++ Length incompatible with BASE, using 1/8: 1/0\n"},
       {"", 96, ""},

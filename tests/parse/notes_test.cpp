@@ -64,10 +64,11 @@ TEST_F(NoteLength, BadDivisorsKeepTheLengthReached) {
 }
 
 TEST_F(NoteLength, HugeNumbersNeverOverflow) {
-  parse("A99999999999999999999 B/99999999999999999999");
-  ASSERT_EQ(count(), 2);
-  EXPECT_GT(S(0).len, 0);
+  parse("A99999999999999999999 B/99999999999999999999 C9999/");
+  ASSERT_EQ(count(), 3);
+  EXPECT_EQ(S(0).len, LONGEST_NOTE);  // a note lasts at most eight whole notes
   EXPECT_EQ(S(1).len, 24);
+  EXPECT_EQ(S(2).len, LONGEST_NOTE / 2);
 }
 
 TEST_F(NoteLength, FullMeasureRest) {
