@@ -22,14 +22,17 @@ int heads(const SYMBOL& s) { return std::clamp(s.npitch, 0, MAXHD); }
 
 bool is_note(const SYMBOL& s) { return s.type == NOTE; }
 
-// Direction of a beam group that starts at k: from the mean height of its notes.
+// Direction of a beam group that starts at k: from the mean height of its notes. The group
+// ends at the first symbol that closes it, a note or a rest (a group that ends a line may end
+// on a rest), so no note after it counts.
 int group_direction(int k, int n2, const std::vector<SYMBOL>& symb, int prev_dir) {
   float sum = 0;
   int count = 0;
   for (int i = k; i < n2; i++) {
-    if (!is_note(symb[i])) continue;
-    sum += static_cast<float>(symb[i].yav);
-    count++;
+    if (is_note(symb[i])) {
+      sum += static_cast<float>(symb[i].yav);
+      count++;
+    }
     if (symb[i].word_end) break;
   }
   const float avg = count ? sum / static_cast<float>(count) : 0;
@@ -48,6 +51,7 @@ void set_directions(int n1, int n2, std::vector<SYMBOL>& symb, int forced) {
     SYMBOL& s = symb[i];
     if (!is_note(s)) {
       prev_dir = 0;
+      if (s.word_end) beam_open = false;  // a rest that closes the group
       continue;
     }
     s.stem = s.len <= LONGEST_STEMMED ? 1 : 0;

@@ -73,6 +73,20 @@ TEST_F(Stems, Directions) {
   }
 }
 
+// A group that ends a line on a rest ends there: the notes of the next line take no part in its
+// direction, and a note after it is not held to it.
+TEST_F(Stems, AGroupClosedByARestAtALineEnd) {
+  music("1", "ABz", 1);
+  music("1", "e' c'd' B2 A2 |", 2);
+  const int n = count();
+  set_sym_chars(0, n, symv[0]);
+  set_beams(0, n, symv[0]);
+  set_stems(0, n, symv[0]);
+  ASSERT_EQ(S(2).type, REST);
+  ASSERT_EQ(S(2).word_end, 1);
+  EXPECT_EQ(stems(), (std::vector<int>{1, 1, -1, -1, -1, -1, 1}));
+}
+
 TEST_F(Stems, BagpipeStemsPointDown) {
   bagpipe = 1;
   prepare_line("C2 DE c8");
