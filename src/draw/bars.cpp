@@ -18,7 +18,6 @@ int mes1 = 0;
 
 namespace {
 
-constexpr double REPEAT_DOTS_GAP = 10;    // from a repeat bar to its first pair of dots
 constexpr double REPEAT_DOTS_STEP = 6;    // from one pair of dots to the next
 constexpr double OPEN_ENDING_LENGTH = 50; // bracket of an ending that runs past the line end
 constexpr double LABEL_HEIGHT = 32;       // bar labels and numbers, 8 points above the staff

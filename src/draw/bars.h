@@ -12,6 +12,7 @@ struct SYMBOL;
 constexpr int MAXENDINGS = 20;  ///< ending brackets kept for one staff line
 constexpr int E_CLOSED = 1;     ///< bracket with hooks at both ends
 constexpr int E_OPEN = 2;       ///< bracket with a hook at its start only
+constexpr double REPEAT_DOTS_GAP = 10;  ///< from a repeat bar to its first pair of dots
 
 /// One ending bracket of the current staff line.
 struct ENDINGS {

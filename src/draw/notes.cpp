@@ -20,7 +20,6 @@ constexpr int STAFF_TOP_LEDGER = 29;     // heads above this need ledger lines
 constexpr double ACH_DEFAULT = 38.01;    // chord symbol 14 points above the top line
 constexpr double ANN_BELOW_DEFAULT = -12.01;  // annotation 12 points below the bottom line
 constexpr double REST_TEXT_HEIGHT = 38.0;     // chord symbols and annotations of rests
-constexpr double DOT_STEP = 3.5;         // distance of one dot from the next
 constexpr int MAXFLAGS = 4;              // flag procedures exist for 1 to 4 flags
 constexpr double UNISON_STEM = 20.0;     // second stem of a unison in a chord
 
@@ -116,6 +115,16 @@ double mark_height(const SYMBOL& s, double up_base, double down_base, double min
 
 }  // namespace
 
+double dot_offset(const SYMBOL& s, int y) {
+  double dotx = s.xmx + 8;
+  const bool lone_flagged = s.npitch == 1 && s.word_st && s.word_end && s.flags > 0 &&
+                            s.stem == 1 && on_line(y);
+  if (lone_flagged) dotx += 5;  // clear of the flag
+  if (s.head == HEAD_OPEN) dotx += 1;
+  if (s.head == HEAD_WHOLE) dotx += 2;
+  return dotx;
+}
+
 void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
   const int y = head_y(s, m);
   const double shhd = s.shhd[m];
@@ -129,12 +138,7 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
 
   if (s.dots > 0) {
     const double doty = on_line(y) ? 3 : 0;  // a head on a line has its dots in the space above
-    double dotx = s.xmx + 8 - shhd;          // the dots of all chord notes line up
-    const bool lone_flagged = s.npitch == 1 && s.word_st && s.word_end && s.flags > 0 &&
-                              s.stem == 1 && on_line(y);
-    if (lone_flagged) dotx += 5;  // clear of the flag
-    if (s.head == HEAD_OPEN) dotx += 1;
-    if (s.head == HEAD_WHOLE) dotx += 2;
+    double dotx = dot_offset(s, y) - shhd;   // from the head, which is displaced by shhd
     for (int k = 0; k < s.dots; k++, dotx += DOT_STEP) a2b(" %.1f %.1f dt", dotx, doty);
   }
 

@@ -19,6 +19,11 @@ double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* 
                  double* anny);
 /// Writes head m of note s with the ledger line of a displaced head, its dots and accidental.
 void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m);
+/// Distance from the x of note s to the centre of the first dot of its head at height y (the
+/// dots of all heads of a chord line up).
+double dot_offset(const SYMBOL& s, int y);
+constexpr double DOT_STEP = 3.5;    ///< distance of one dot from the next
+constexpr double DOT_RADIUS = 1.2;  ///< radius of a dot
 /// Writes the decorations of s (last to first: marks at the head, then marks above). Returns
 /// the height reached after the marks at the head; *tp receives the height after all of them.
 double draw_decos(double x, const SYMBOL& s, double* tp);

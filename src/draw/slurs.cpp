@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "draw/bars.h"
 #include "draw/beams.h"
+#include "draw/notes.h"
 #include "layout/navigation.h"
 #include "output/buffer.h"
 #include "parse/symbols.h"
@@ -17,6 +19,39 @@ namespace {
 
 constexpr float OPEN_END = 30;  // a piece leaving the line's last symbol runs this far past it
 constexpr float MIN_SPAN = 1;   // ends closer than this are not drawn
+constexpr float DOT_GAP = 1.5;  // a tie that starts after the dots starts this far after them
+constexpr float TIE_ROOM = 8;   // ... when that leaves it at least this long
+constexpr float BRACKET_GAP = 3;     // a slur passes this far over a tuplet bracket and number
+constexpr float BRACKET_EDGE = 0.5;  // the bracket's line reaches this far above its height
+constexpr float NUMBER_TOP = 4.5;    // a tuplet number's top over the bracket's middle height
+constexpr float NUMBER_HALF = 4;     // half the width of a tuplet number
+constexpr float MAX_HEIGHT = 50;     // the largest bulge of a slur
+
+// What a voice's slurs and ties that leave a staff line hand to its next line, so that each
+// keeps its direction there.
+struct VoiceCarry {
+  std::vector<float> slurs;  // directions of the slurs that left the line, outermost first
+  std::vector<std::pair<int, float>> ties, next_ties;  // single-note ties: pitch, direction
+  std::vector<std::pair<int, float>> chord_ties, next_chord_ties;  // the same for chord ties
+};
+std::vector<VoiceCarry> carried;  // per voice
+
+VoiceCarry& voice_carry() {
+  const size_t v = ivc > 0 ? static_cast<size_t>(ivc) : 0;
+  if (carried.size() <= v) carried.resize(v + 1);
+  return carried[v];
+}
+
+// The direction carried for a tie arriving at pitch p, taken from the list; s when none is.
+float take_direction(std::vector<std::pair<int, float>>& list, int p, float s) {
+  for (size_t i = 0; i < list.size(); i++) {
+    if (list[i].first != p) continue;
+    s = list[i].second;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  return s;
+}
 
 // The page buffer must keep room for one more group of ties or one more slur.
 void check_staff_room() {
@@ -61,19 +96,176 @@ void lift_texts_over(int k1, int k2, float s, float top) {
     if (is_note_or_rest(sym[k])) lift_texts(sym[k], top + 4);
 }
 
+// The Bezier curve of a slur: its ends and its two control points.
+struct Curve {
+  float x1, y1, xx1, yy1, xx2, yy2, x2, y2;
+};
+
+// The inner curve of a slur from (x1, y1) to (x2, y2) that bulges by height: the control points
+// lie at the shoulders (alfa of the way in from the ends, flatter for long flat slurs), raised
+// by height, and pulled back towards the ends by beta.
+Curve slur_curve(float x1, float y1, float x2, float y2, float height) {
+  const float dx = x2 - x1;
+  float alfa = 0.3f;
+  const float beta = 0.45f;
+  if (std::fabs(y2 - y1) < 0.7f * std::fabs(dx) && dx > 40)
+    alfa = std::min(0.3f + (dx - 40) * 0.2f / 100, 0.7f);  // long flat slurs: flatter shoulders
+  const float mx = 0.5f * (x1 + x2), my = 0.5f * (y1 + y2);
+  float xx1 = mx + alfa * (x1 - mx), yy1 = my + alfa * (y1 - my) + height;
+  xx1 = x1 + beta * (xx1 - x1);
+  yy1 = y1 + beta * (yy1 - y1);
+  float xx2 = mx + alfa * (x2 - mx), yy2 = my + alfa * (y2 - my) + height;
+  xx2 = x2 + beta * (xx2 - x2);
+  yy2 = y2 + beta * (yy2 - y2);
+  return {x1, y1, xx1, yy1, xx2, yy2, x2, y2};
+}
+
+float bezier(float t, float a, float b, float c, float d) {
+  const float u = 1 - t;
+  return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+}
+
+// The height of the curve where it passes x (between its ends; its x grows with t).
+float curve_height_at(const Curve& k, float x) {
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 30; i++) {
+    const float t = 0.5f * (lo + hi);
+    if (bezier(t, k.x1, k.xx1, k.xx2, k.x2) < x) lo = t;
+    else hi = t;
+  }
+  const float t = 0.5f * (lo + hi);
+  return bezier(t, k.y1, k.yy1, k.yy2, k.y2);
+}
+
 // The height of the Bezier curve from y0 through the control heights c1, c2 to y3 that lies
 // furthest in direction s.
 float curve_extreme(float s, float y0, float c1, float c2, float y3) {
   float far = extreme(s, y0, y3);
-  for (int i = 1; i < 20; i++) {
-    const float t = static_cast<float>(i) / 20, u = 1 - t;
-    far = extreme(s, far, u * u * u * y0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * y3);
-  }
+  for (int i = 1; i < 20; i++) far = extreme(s, far, bezier(static_cast<float>(i) / 20, y0, c1, c2, y3));
   return far;
 }
 
+// A point that a slur above the notes passes over.
+struct Obstacle {
+  float x, y;
+};
+
+// A tuplet bracket: its outer ends and the line through the middle (xm, ym) with slope sl.
+struct Bracket {
+  float x1, y1, x2, y2, xm, ym, sl;
+};
+
+// Height reached at the middle of a bracket line through (xm, ym) with slope sl, at x.
+float on_line(float xm, float ym, float sl, float x) { return ym + sl * (x - xm); }
+
+// Where the bracket over the tuplet from j1 to j2 lies: above the stem ends or heads, at least
+// at 30, sloping no more than the notes, raised until it clears every note and rest under it.
+Bracket bracket_of(int j1, int j2) {
+  const SYMBOL& a = sym[j1];
+  const SYMBOL& b = sym[j2];
+  float x1 = a.x - 4, x2 = b.x + 4;
+  float y1 = static_cast<float>(a.ymx) + 10, y2 = static_cast<float>(b.ymx) + 10;
+  if (a.type == NOTE && a.stem > 0) {
+    y1 = a.ys + 4;
+    x1 += 3;
+  }
+  if (b.type == NOTE && b.stem > 0) {
+    y2 = b.ys + 4;
+    x2 += 3;
+  }
+  y1 = std::max(y1, 30.0f);
+  y2 = std::max(y2, 30.0f);
+
+  // The slope lies between 0 and that of the notes, and a small slope is none.
+  float sl = 0;
+  if (x2 - x1 >= MIN_SPAN) {
+    const float s0 = static_cast<float>(b.ymx - a.ymx) / (x2 - x1);
+    sl = std::clamp((y2 - y1) / (x2 - x1), std::min(0.0f, s0), std::max(0.0f, s0));
+    if (sl * sl < 0.04f) sl = 0;
+  }
+
+  // Raise the line until it clears every note and rest under it.
+  const float xm = 0.5f * (x1 + x2);
+  float ym = 0.5f * (y1 + y2);
+  float lift = 0;
+  for (int k = j1; k <= j2; k++) {
+    const SYMBOL& n = sym[k];
+    if (!is_note_or_rest(n)) continue;
+    const float need = n.type == NOTE && n.stem > 0 ? n.ys + 5 : static_cast<float>(n.ymx) + 10;
+    lift = std::max(lift, need - on_line(xm, ym, sl, n.x));
+  }
+  ym += lift;
+  return {x1, on_line(xm, ym, sl, x1), x2, on_line(xm, ym, sl, x2), xm, ym, sl};
+}
+
+// The brackets of the tuplets that lie wholly under a slur from (x1) k1 to (x2) k2: their ends,
+// the top of their numbers, and their lines where the slur's ends stand over them.
+std::vector<Obstacle> brackets_under(int k1, int k2, float x1, float x2) {
+  std::vector<Obstacle> out;
+  for (int i = k1; i <= k2; i++) {
+    if (!is_note_or_rest(sym[i]) || sym[i].p_plet <= 0) continue;
+    const int j2 = tuplet_end(i);
+    if (j2 > k2) continue;
+    const Bracket b = bracket_of(i, j2);
+    const float top = 0.5f * (b.y1 + b.y2) + NUMBER_TOP;
+    out.push_back({b.x1, b.y1 + BRACKET_EDGE});
+    out.push_back({b.x2, b.y2 + BRACKET_EDGE});
+    out.push_back({b.xm - NUMBER_HALF, top});
+    out.push_back({b.xm + NUMBER_HALF, top});
+    for (float x : {x1, x2})
+      if (x >= b.x1 && x <= b.x2) out.push_back({x, on_line(b.xm, b.ym, b.sl, x) + BRACKET_EDGE});
+  }
+  return out;
+}
+
+// How far the inner curve of the slur falls short of passing BRACKET_GAP over the worst of
+// the points, and where along the slur (0 to 1) that point lies.
+float worst_shortfall(const std::vector<Obstacle>& points, float x1, float y1, float x2,
+                      float y2, float height, float shift, float* where) {
+  const Curve k = slur_curve(x1, y1, x2, y2, height);
+  float worst = 0;
+  for (const Obstacle& o : points) {
+    if (o.x < x1 || o.x > x2) continue;
+    const float d = o.y + BRACKET_GAP - (curve_height_at(k, o.x) + shift);
+    if (d > worst) {
+      worst = d;
+      *where = (o.x - x1) / (x2 - x1);
+    }
+  }
+  return worst;
+}
+
+// A slur above the notes goes over the tuplet brackets under it: a bracket near one end lifts
+// that end, one in the middle makes the slur rounder, and what is still missing lifts it whole.
+void clear_brackets(int k1, int k2, float s, float shift, float x1, float* y1, float x2,
+                    float* y2, float* height) {
+  if (s <= 0) return;
+  const std::vector<Obstacle> points = brackets_under(k1, k2, x1, x2);
+  if (points.empty()) return;
+  for (int step = 0; step < 20; step++) {
+    float t = 0;
+    const float d = worst_shortfall(points, x1, *y1, x2, *y2, *height, shift, &t);
+    if (d <= 0.05f) return;
+    if (t < 1.0f / 3) {
+      *y1 += d;
+    } else if (t > 2.0f / 3) {
+      *y2 += d;
+    } else if (*height < MAX_HEIGHT) {
+      *height = std::min(*height + d / 0.3f, MAX_HEIGHT);
+    } else {
+      *y1 += d;
+      *y2 += d;
+    }
+  }
+  float t = 0;
+  const float d = worst_shortfall(points, x1, *y1, x2, *y2, *height, shift, &t);
+  *y1 += d;
+  *y2 += d;
+}
+
 // Steps from the two end points to the written curve: inset, slope limit, outer end pulled in,
-// lifted over the notes strictly between k1 and k2, height from the span and the note count.
+// lifted over the notes strictly between k1 and k2, height from the span and the note count,
+// over the tuplet brackets under it.
 void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01, float x02,
                 float y02) {
   const float span0 = x02 - x01;
@@ -119,19 +311,56 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
 
   const float span = x2 - x1;
   const float hmin = nn > 3 ? s * (0.12f * span + 12) : s * (0.03f * span + 8);
-  float height = std::clamp(extreme(s, hmin, 3 * h), -50.0f, 50.0f);
+  float height = std::clamp(extreme(s, hmin, 3 * h), -MAX_HEIGHT, MAX_HEIGHT);
   height = extreme(s, height, 0.8f * s * std::fabs(y2 - y1));
-  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, height, 3 * s * static_cast<float>(level)));
+  const float shift = 3 * s * static_cast<float>(level);
+  clear_brackets(k1, k2, s, shift, x1, &y1, x2, &y2, &height);
+  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, height, shift));
+}
+
+// One slur in direction s from k1 to k2 over nn notes and rests (the steps of drawSlur).
+void draw_slur(int k1, int k2, int nn, int level, float s) {
+  const SYMBOL& a = sym[k1];
+  const SYMBOL& b = sym[k2];
+  const bool n1 = a.type == NOTE, n2 = b.type == NOTE;
+  float x01 = a.x + a.wr, y01 = 0, x02 = b.x, y02 = 0;
+  if (n1) note_end(a, s, true, &x01, &y01);
+  if (n2) note_end(b, s, false, &x02, &y02);
+  if (!n1 && !n2) {
+    // Neither end is a note: the slur takes the height of its rest.
+    y01 = y02 = (a.type == REST ? a.y : b.y) + 6 * s;
+  } else if (!n1) {
+    y01 = y02 + 1.2f * s;
+  } else if (!n2) {
+    y02 = y01 + 1.2f * s;
+  }
+  // An end on a bar or rest over several notes clears the staff.
+  const auto clear_staff = [&](float y) { return s > 0 ? std::max(y, 28.0f) : std::min(y, -4.0f); };
+  if (nn > 1 && !n1) y01 = clear_staff(y01);
+  if (nn > 1 && !n2) y02 = clear_staff(y02);
+  shape_slur(k1, k2, nn, level, s, x01, y01, x02, y02);
+}
+
+// One slur piece in direction s from k1 to k2 (the steps of drawPhrasing).
+void draw_phrasing(int k1, int k2, int level, float s) {
+  if (k1 == k2) return;
+  check_staff_room();
+  int nn = 0;
+  for (int k = k1; k <= k2; k++)
+    if (is_note_or_rest(sym[k])) nn++;
+  draw_slur(k1, k2, nn, level, s);
 }
 
 // A slur that leaves the line's last symbol k runs to an open end past it, as ties do.
-void drawSlurToLineEnd(int k) {
+// Returns its direction.
+float drawSlurToLineEnd(int k) {
   check_staff_room();
   const SYMBOL& n = sym[k];
   const float s = slur_direction(k, k);
   float x01 = n.x + n.wr, y01 = n.y + 6 * s;
   if (n.type == NOTE) note_end(n, s, true, &x01, &y01);
   shape_slur(k, k, 1, 0, s, x01, y01, n.x + OPEN_END, y01 + 1.2f * s);
+  return s;
 }
 
 // Whether pitch p is the lowest (highest) of the nh notes of chord c.
@@ -148,10 +377,99 @@ bool is_highest(const SYMBOL& c, int nh, int p) {
 
 int head_y(const SYMBOL& c, int m) { return 3 * c.pits[m] - 54 + c.yadd; }
 
+int heads(const SYMBOL& c) { return std::clamp(c.npitch, 0, MAXHD); }
+
+// Whether note k is the first note of the line (a tie arriving there comes from the line
+// before).
+bool opens_line(int k) {
+  for (int j = 0; j < k; j++)
+    if (sym[j].type == NOTE) return false;
+  return true;
+}
+
+// Whether a piece leaving a note for the symbol `to` runs off the end of the line, to be
+// continued on the next one (not into a repeat or thick bar).
+bool runs_off_line(int to) { return to == nsym - 1 && !is_cut_bar(sym[to], false); }
+
+// Where a tie or slur piece arriving at k starts: at the nearest bar before it that cuts, in
+// either direction, or before the line's first note or rest.
+int arrival_cut(int k) {
+  int from = prev_scut(k);
+  for (int j = k - 1; j > from; j--)
+    if (is_cut_bar(sym[j], false)) return j;
+  return from;
+}
+
+// Whether a tie in direction s at the head at height h lies at the height of the repeat dots
+// (in the two spaces next to the middle line).
+bool meets_repeat_dots(int h, float s) {
+  const float near = static_cast<float>(h) + 4 * s, far = static_cast<float>(h) + 9 * s;
+  return std::max(near, far) > 9 - DOT_RADIUS && std::min(near, far) < 15 + DOT_RADIUS;
+}
+
+// One tie or chord slur in direction s: from head m1 of k1 to head m2 of k2 (job 0), leaving
+// head m1 of k1 for the symbol `cut` (job 2; 30 points past the note when that is the note
+// itself), or arriving at it from `cut` (job 1). A tie above a dotted note on a line rises
+// over the dots; above one on a space it starts after them, room allowing.
+void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
+  const SYMBOL& a = sym[k1];
+  const SYMBOL& b = sym[k2];
+  float x1 = a.x, x2 = b.x;
+  if (job == 2) x2 = cut == k1 ? x1 + OPEN_END : sym[cut].x;
+  else if (job == 1) x1 = sym[cut].x;
+  // A piece that would run into the dots of a repeat sign stops before them, or starts after
+  // them, room allowing.
+  if (job != 0 && cut != k1 && meets_repeat_dots(head_y(a, m1), s)) {
+    const SYMBOL& bar = sym[cut];
+    const float gap = static_cast<float>(REPEAT_DOTS_GAP);
+    const bool before = job == 2 && (bar.u == BAR_RREP || bar.u == BAR_DREP);
+    const bool after = job == 1 && (bar.u == BAR_LREP || bar.u == BAR_DREP);
+    if (bar.type == BAR && (before || after) && x2 - x1 - gap >= TIE_ROOM + 6) {
+      if (before) x2 -= gap;
+      else x1 += gap;
+    }
+  }
+  const float addx = std::min(0.04f * (x2 - x1), 3.0f);
+  const float addy = std::min(0.02f * (x2 - x1), 3.0f);
+  x1 += 3 + addx;
+  x2 -= 3 + addx;
+  if (s > 0 && a.stem > 0) x1 += 1.5f;
+  if (s < 0 && b.stem < 0) x2 -= 1.5f;
+
+  const int h1 = head_y(a, m1), h2 = head_y(b, m2);
+  float y1 = static_cast<float>(h1) + s * (addy + 4);
+  float y2 = static_cast<float>(h2) + s * (addy + 4);
+  if (s > 0 && h2 % 6 == 0 && a.dots > 0) {
+    // a tie above dotted notes on a line clears the dots
+    y1 = y2 = static_cast<float>(h2) + addy + 5.5f;
+    x1 -= 2;
+    x2 += 2;
+  } else if (s > 0 && job != 1 && a.dots > 0) {
+    const float after = a.x + static_cast<float>(dot_offset(a, h1) + (a.dots - 1) * DOT_STEP +
+                                                 DOT_RADIUS) + DOT_GAP;
+    if (x2 - after >= TIE_ROOM) x1 = std::max(x1, after);
+  }
+  if (x2 - x1 < MIN_SPAN) return;
+  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0));
+}
+
+// Direction of the tie or chord slur leaving head m of k1 for k2: away from the other notes of
+// a chord at its top and bottom, else with the slurs. A single note's tie written inside a
+// chord ("[c-]") arches up, one written after it ("c-") away from its stem.
+float head_direction(int k1, int k2, int m, bool written_after) {
+  const SYMBOL& a = sym[k1];
+  const int nh = heads(a);
+  float s = slur_direction(k1, k2);
+  if (written_after && nh <= 1) return s;
+  if (is_lowest(a, nh, a.pits[m])) s = -1;
+  if (is_highest(a, nh, a.pits[m])) s = 1;
+  return s;
+}
+
 // The pairs of chord notes joined by ties and chord slurs for one job of drawSlurs.
 void collect_pairs(int k1, int k2, int job, std::vector<int>& m1s, std::vector<int>& m2s) {
   const SYMBOL& a = sym[k1];
-  const int nh1 = std::min(a.npitch, MAXHD);
+  const int nh1 = heads(a);
   if (job != 0) {
     // Pieces at the line ends: slur starts (job 2) or ends (job 1) by number, then ties.
     const auto& sl = job == 2 ? a.sl1 : a.sl2;
@@ -166,7 +484,7 @@ void collect_pairs(int k1, int k2, int job, std::vector<int>& m1s, std::vector<i
   }
   const SYMBOL& b = sym[k2];
   if (a.type != NOTE || b.type != NOTE) return;
-  const int nh2 = std::min(b.npitch, MAXHD);
+  const int nh2 = heads(b);
   for (int m1 = 0; m1 < nh1; m1++) {
     if (!a.ti1[m1]) continue;
     for (int m2 = 0; m2 < nh2; m2++) {
@@ -188,10 +506,72 @@ void collect_pairs(int k1, int k2, int job, std::vector<int>& m1s, std::vector<i
     }
 }
 
-// Height reached at the middle of a bracket line through (xm, ym) with slope sl, at x.
-float on_line(float xm, float ym, float sl, float x) { return ym + sl * (x - xm); }
+// The heads joined by the tie written after note k ("-") to note l: every head of k with the
+// first head of l of the same pitch. None unless l is the note or chord that follows k.
+std::vector<std::pair<int, int>> tied_heads(int k, int l) {
+  std::vector<std::pair<int, int>> out;
+  const SYMBOL& a = sym[k];
+  const SYMBOL& b = sym[l];
+  if (a.tie_st <= 0 || b.tie_end <= 0 || a.type != NOTE || b.type != NOTE) return out;
+  for (int j = k + 1; j < l; j++)
+    if (is_note_or_rest(sym[j])) return out;
+  for (int m1 = 0; m1 < heads(a); m1++)
+    for (int m2 = 0; m2 < heads(b); m2++)
+      if (b.pits[m2] == a.pits[m1]) {
+        out.emplace_back(m1, m2);
+        break;
+      }
+  return out;
+}
+
+// The ties written after note k to the note l that follows it; a repeat or thick bar between
+// them cuts each into a piece to the bar and a piece from it, in one direction.
+void draw_written_ties(int k, int l, const std::vector<std::pair<int, int>>& pairs) {
+  check_staff_room();
+  const int cut = next_scut(k);
+  for (const auto& [m1, m2] : pairs) {
+    const float s = head_direction(k, l, m1, true);
+    if (cut < l) {
+      write_tie(k, m1, k, m1, s, 2, cut);
+      write_tie(l, m2, l, m2, s, 1, arrival_cut(l));
+    } else {
+      write_tie(k, m1, l, m2, s, 0, -1);
+    }
+  }
+}
+
+// The piece of a tie written after note k that runs to the next cut or off the line; its
+// direction goes to the next line when it runs off.
+void leave_written_ties(int k, VoiceCarry& vc) {
+  check_staff_room();
+  const int cut = next_scut(k);
+  for (int m = 0; m < heads(sym[k]); m++) {
+    const float s = head_direction(k, k, m, true);
+    write_tie(k, m, k, m, s, 2, cut);
+    if (cut == k || runs_off_line(cut)) vc.next_ties.emplace_back(sym[k].pits[m], s);
+  }
+}
+
+// The piece of a tie from the note before that arrives at note k: at the line's first note in
+// the direction its first piece took, for the heads whose pitch left the line before.
+void arrive_written_ties(int k, VoiceCarry& vc) {
+  check_staff_room();
+  const int from = arrival_cut(k);
+  const bool from_line_before = opens_line(k);
+  bool drawn = false;
+  for (int m = 0; m < heads(sym[k]); m++) {
+    const int p = sym[k].pits[m];
+    const auto same = [p](const std::pair<int, float>& t) { return t.first == p; };
+    if (!from_line_before || std::none_of(vc.ties.begin(), vc.ties.end(), same)) continue;
+    write_tie(k, m, k, m, take_direction(vc.ties, p, 0), 1, from);
+    drawn = true;
+  }
+  if (!drawn) write_tie(k, 0, k, 0, head_direction(k, k, 0, true), 1, from);
+}
 
 }  // namespace
+
+void clear_slur_carry() { carried.clear(); }
 
 int next_scut(int i) {
   for (int j = std::max(i + 1, 0); j < nsym; j++)
@@ -231,75 +611,47 @@ float slur_direction(int k1, int k2) {
 }
 
 float outSlur(float x1, float y1, float x2, float y2, float s, float height, float shift) {
+  const Curve k = slur_curve(x1, y1, x2, y2, height);
   const float dx = x2 - x1;
-  float alfa = 0.3f;
-  const float beta = 0.45f;
-  if (std::fabs(y2 - y1) < 0.7f * std::fabs(dx) && dx > 40)
-    alfa = std::min(0.3f + (dx - 40) * 0.2f / 100, 0.7f);  // long flat slurs: flatter shoulders
-
-  const float mx = 0.5f * (x1 + x2), my = 0.5f * (y1 + y2);
-  float xx1 = mx + alfa * (x1 - mx), yy1 = my + alfa * (y1 - my) + height;
-  xx1 = x1 + beta * (xx1 - x1);
-  yy1 = y1 + beta * (yy1 - y1);
-  float xx2 = mx + alfa * (x2 - mx), yy2 = my + alfa * (y2 - my) + height;
-  xx2 = x2 + beta * (xx2 - x2);
-  yy2 = y2 + beta * (yy2 - y2);
-
   const float d = std::min(0.03f * dx, 10.0f);  // the outer curve's control points close in
   const float t = dx > 100 ? std::min(0.2f + 0.001f * dx, 0.6f) : 0.2f;  // thickness at the ends
   a2b("%.1f %.1f %.1f %.1f "
       "%.1f %.1f 0 %.1f "
       "%.1f %.1f %.1f %.1f "
       "%.1f %.1f %.1f %.1f SL\n",
-      xx2 - d, yy2 + shift + s, xx1 + d, yy1 + shift + s,
+      k.xx2 - d, k.yy2 + shift + s, k.xx1 + d, k.yy1 + shift + s,
       x1, y1 + shift + s * t, s * t,
-      xx1, yy1 + shift, xx2, yy2 + shift,
+      k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift,
       x2, y2 + shift, x1, y1 + shift);
-  return curve_extreme(s, y1, yy1, yy2, y2) + shift + s;  // the outer curve lies 1 further out
+  return curve_extreme(s, y1, k.yy1, k.yy2, y2) + shift + s;  // the outer curve lies 1 further out
 }
 
 void drawChSlurs(int k1, int k2, int nh1, int nh2, int nslur, std::span<const int> mhead1,
                  std::span<const int> mhead2, int job) {
+  VoiceCarry& vc = voice_carry();
   const SYMBOL& a = sym[k1];
-  const SYMBOL& b = sym[k2];
   const int n = std::min({nslur, static_cast<int>(mhead1.size()), static_cast<int>(mhead2.size())});
+  const int cut = job == 2 ? next_scut(k1) : job == 1 ? arrival_cut(k1) : -1;
+  const bool from_line_before = job == 1 && opens_line(k1);
   for (int i = 0; i < n; i++) {
     const int m1 = mhead1[i], m2 = mhead2[i];
     if (m1 < 0 || m1 >= std::min(nh1, MAXHD) || m2 < 0 || m2 >= std::min(nh2, MAXHD)) continue;
-    const int p1 = a.pits[m1];
-    float s = slur_direction(k1, k2);
-    if (is_lowest(a, nh1, p1)) s = -1;
-    if (is_highest(a, nh1, p1)) s = 1;
-
-    float x1 = a.x, x2 = b.x;
-    if (job == 2) {
-      const int j = next_scut(k1);
-      x2 = j == k1 ? x1 + OPEN_END : sym[j].x;
-    } else if (job == 1) {
-      x1 = sym[prev_scut(k1)].x;
-    }
-    const float addx = std::min(0.04f * (x2 - x1), 3.0f);
-    const float addy = std::min(0.02f * (x2 - x1), 3.0f);
-    x1 += 3 + addx;
-    x2 -= 3 + addx;
-    if (s > 0 && a.stem > 0) x1 += 1.5f;
-    if (s < 0 && b.stem < 0) x2 -= 1.5f;
-
-    const int h2 = head_y(b, m2);
-    float y1 = static_cast<float>(head_y(a, m1)) + s * (addy + 4);
-    float y2 = static_cast<float>(h2) + s * (addy + 4);
-    if (s > 0 && h2 % 6 == 0 && a.dots > 0) {
-      // a tie above dotted notes on a line clears the dots
-      y1 = y2 = static_cast<float>(h2) + addy + 5.5f;
-      x1 -= 2;
-      x2 += 2;
-    }
-    if (x2 - x1 < MIN_SPAN) continue;
-    lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0));
+    float s = head_direction(k1, k2, m1, false);
+    // A piece arriving at the line's first note keeps the direction its first piece took.
+    if (from_line_before) s = take_direction(vc.chord_ties, a.pits[m1], s);
+    write_tie(k1, m1, k2, m2, s, job, cut);
+    if (job == 2 && (cut == k1 || runs_off_line(cut))) vc.next_chord_ties.emplace_back(a.pits[m1], s);
   }
 }
 
 void drawSlurs(int k1, int k2, int job) {
+  if (job == 0 && next_scut(k1) < k2) {
+    // A repeat or thick bar between the notes: their ties and chord slurs run into the bar, and
+    // those the next note receives start from it.
+    drawSlurs(k1, k1, 2);
+    drawSlurs(k2, k2, 1);
+    return;
+  }
   check_staff_room();
   std::vector<int> m1s, m2s;
   collect_pairs(k1, k2, job, m1s, m2s);
@@ -308,61 +660,44 @@ void drawSlurs(int k1, int k2, int job) {
 }
 
 void drawAllSlurs() {
+  VoiceCarry& vc = voice_carry();
+  vc.next_chord_ties.clear();
   int i1 = -1;
   for (int k = 0; k < nsym; k++)
     if (sym[k].type == NOTE) {
       i1 = k;
       break;
     }
-  if (i1 < 0) return;
-  drawSlurs(i1, i1, 1);
-  for (;;) {
-    int i2 = -1;
-    for (int k = i1 + 1; k < nsym; k++)
-      if (sym[k].type == NOTE) {
-        i2 = k;
-        break;
-      }
-    if (i2 < 0) break;
-    drawSlurs(i1, i2, 0);
-    i1 = i2;
+  if (i1 >= 0) {
+    drawSlurs(i1, i1, 1);
+    for (;;) {
+      int i2 = -1;
+      for (int k = i1 + 1; k < nsym; k++)
+        if (sym[k].type == NOTE) {
+          i2 = k;
+          break;
+        }
+      if (i2 < 0) break;
+      drawSlurs(i1, i2, 0);
+      i1 = i2;
+    }
+    drawSlurs(i1, i1, 2);
   }
-  drawSlurs(i1, i1, 2);
+  vc.chord_ties.swap(vc.next_chord_ties);
 }
 
 void drawSlur(int k1, int k2, int nn, int level) {
-  const SYMBOL& a = sym[k1];
-  const SYMBOL& b = sym[k2];
-  const float s = slur_direction(k1, k2);
-  const bool n1 = a.type == NOTE, n2 = b.type == NOTE;
-  float x01 = a.x + a.wr, y01 = 0, x02 = b.x, y02 = 0;
-  if (n1) note_end(a, s, true, &x01, &y01);
-  if (n2) note_end(b, s, false, &x02, &y02);
-  if (!n1 && !n2) {
-    // Neither end is a note: the slur takes the height of its rest.
-    y01 = y02 = (a.type == REST ? a.y : b.y) + 6 * s;
-  } else if (!n1) {
-    y01 = y02 + 1.2f * s;
-  } else if (!n2) {
-    y02 = y01 + 1.2f * s;
-  }
-  // An end on a bar or rest over several notes clears the staff.
-  const auto clear_staff = [&](float y) { return s > 0 ? std::max(y, 28.0f) : std::min(y, -4.0f); };
-  if (nn > 1 && !n1) y01 = clear_staff(y01);
-  if (nn > 1 && !n2) y02 = clear_staff(y02);
-  shape_slur(k1, k2, nn, level, s, x01, y01, x02, y02);
+  draw_slur(k1, k2, nn, level, slur_direction(k1, k2));
 }
 
 void drawPhrasing(int k1, int k2, int level) {
   if (k1 == k2) return;
-  check_staff_room();
-  int nn = 0;
-  for (int k = k1; k <= k2; k++)
-    if (is_note_or_rest(sym[k])) nn++;
-  drawSlur(k1, k2, nn, level);
+  draw_phrasing(k1, k2, level, slur_direction(k1, k2));
 }
 
 void drawAllPhrasings() {
+  VoiceCarry& vc = voice_carry();
+  vc.next_ties.clear();
   for (int level = 0;; level++) {
     int drawn = 0;
     for (int k = 0; k < nsym; k++) {
@@ -378,12 +713,20 @@ void drawAllPhrasings() {
         }
       }
       if (l < 0) continue;
+      const std::vector<std::pair<int, int>> tied = tied_heads(k, l);
       const int cut = next_scut(k);
-      if (cut < l) {
+      if (!tied.empty()) {
+        // A tie written after the note: drawn as the ties between chords are, close to the
+        // heads.
+        draw_written_ties(k, l, tied);
+        sym[k].tie_st--;
+        sym[l].tie_end--;
+      } else if (cut < l) {
         // Cut at the repeat or ending: the second piece starts again at the last cut before
-        // the end, which is at least the one that cut the slur.
-        drawPhrasing(k, cut, level);
-        drawPhrasing(std::max(prev_scut(l), cut), l, level);
+        // the end, which is at least the one that cut the slur, and arches the same way.
+        const float s = slur_direction(k, cut);
+        draw_phrasing(k, cut, level, s);
+        draw_phrasing(std::max(prev_scut(l), cut), l, level, s);
       } else {
         drawPhrasing(k, l, level);
       }
@@ -393,65 +736,51 @@ void drawAllPhrasings() {
     }
     if (!drawn) break;
   }
-  // Pieces of the slurs that cross the line's ends.
+  // Pieces of the slurs and ties that cross the line's ends: one of each per symbol. Those
+  // arriving keep the direction their first piece took on the line before.
   for (int k = 0; k < nsym; k++) {
-    if (sym[k].slur_end > 0) drawPhrasing(prev_scut(k), k, 0);
-    if (sym[k].slur_st > 0) {
-      const int cut = next_scut(k);
-      if (cut == k)
-        drawSlurToLineEnd(k);
-      else
-        drawPhrasing(k, cut, 0);
+    SYMBOL& n = sym[k];
+    const bool note = n.type == NOTE;
+    if (n.slur_end > 0) {
+      const int ties = note ? std::clamp(n.tie_end, 0, n.slur_end) : 0;
+      if (ties > 0) arrive_written_ties(k, vc);
+      if (n.slur_end > ties) {
+        const int from = prev_scut(k);
+        float s = slur_direction(from, k);
+        if (!vc.slurs.empty()) {
+          s = vc.slurs.back();
+          vc.slurs.pop_back();
+        }
+        draw_phrasing(from, k, 0, s);
+      }
+    }
+    if (n.slur_st > 0) {
+      const int ties = note ? std::clamp(n.tie_st, 0, n.slur_st) : 0;
+      if (ties > 0) leave_written_ties(k, vc);
+      if (n.slur_st > ties) {
+        const int cut = next_scut(k);
+        float s = slur_direction(k, cut);
+        if (cut == k)
+          s = drawSlurToLineEnd(k);
+        else
+          draw_phrasing(k, cut, 0, s);
+        vc.slurs.push_back(s);
+      }
     }
   }
+  vc.ties.swap(vc.next_ties);
 }
 
 void draw_bracket(int p, int j1, int j2) {
-  const SYMBOL& a = sym[j1];
-  const SYMBOL& b = sym[j2];
-  float x1 = a.x - 4, x2 = b.x + 4;
-  float y1 = static_cast<float>(a.ymx) + 10, y2 = static_cast<float>(b.ymx) + 10;
-  if (a.type == NOTE && a.stem > 0) {
-    y1 = a.ys + 4;
-    x1 += 3;
-  }
-  if (b.type == NOTE && b.stem > 0) {
-    y2 = b.ys + 4;
-    x2 += 3;
-  }
-  y1 = std::max(y1, 30.0f);
-  y2 = std::max(y2, 30.0f);
-
-  // The slope lies between 0 and that of the notes, and a small slope is none.
-  float sl = 0;
-  if (x2 - x1 >= MIN_SPAN) {
-    const float s0 = static_cast<float>(b.ymx - a.ymx) / (x2 - x1);
-    sl = std::clamp((y2 - y1) / (x2 - x1), std::min(0.0f, s0), std::max(0.0f, s0));
-    if (sl * sl < 0.04f) sl = 0;
-  }
-
-  // Raise the line until it clears every note and rest under it.
-  const float xm = 0.5f * (x1 + x2);
-  float ym = 0.5f * (y1 + y2);
-  float lift = 0;
-  for (int k = j1; k <= j2; k++) {
-    const SYMBOL& n = sym[k];
-    if (!is_note_or_rest(n)) continue;
-    const float need = n.type == NOTE && n.stem > 0 ? n.ys + 5 : static_cast<float>(n.ymx) + 10;
-    lift = std::max(lift, need - on_line(xm, ym, sl, n.x));
-  }
-  ym += lift;
-  y1 = on_line(xm, ym, sl, x1);
-  y2 = on_line(xm, ym, sl, x2);
-
+  const Bracket b = bracket_of(j1, j2);
   // Chord symbols and annotations of the notes under the bracket go above it (annotations
   // below the staff stay).
   for (int k = j1; k <= j2; k++)
-    if (is_note_or_rest(sym[k])) lift_texts(sym[k], on_line(xm, ym, sl, sym[k].x) + 4);
+    if (is_note_or_rest(sym[k])) lift_texts(sym[k], on_line(b.xm, b.ym, b.sl, sym[k].x) + 4);
 
-  a2b("%.1f %.1f %.1f %.1f hbr ", x1, y1, xm - 6, on_line(xm, ym, sl, xm - 6));
-  a2b("%.1f %.1f %.1f %.1f hbr ", x2, y2, xm + 6, on_line(xm, ym, sl, xm + 6));
-  a2b("%.1f %.1f (%d) bnum\n", xm, 0.5f * (y1 + y2) - 4, p);
+  a2b("%.1f %.1f %.1f %.1f hbr ", b.x1, b.y1, b.xm - 6, on_line(b.xm, b.ym, b.sl, b.xm - 6));
+  a2b("%.1f %.1f %.1f %.1f hbr ", b.x2, b.y2, b.xm + 6, on_line(b.xm, b.ym, b.sl, b.xm + 6));
+  a2b("%.1f %.1f (%d) bnum\n", b.xm, 0.5f * (b.y1 + b.y2) - 4, p);
 }
 
 void drawNPletBkts() {

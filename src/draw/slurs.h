@@ -7,10 +7,16 @@
 
 /// Writes the tuplet brackets of the line.
 void drawNPletBkts();
-/// Writes the ties and chord slurs between consecutive notes, and their pieces at the line ends.
+/// Writes the ties and chord slurs between consecutive notes, and their pieces at the line ends
+/// and at a repeat or thick bar between two notes.
 void drawAllSlurs();
-/// Writes the slurs from their start to their end, nested slurs further out.
+/// Writes the slurs from their start to their end, nested slurs further out, and the ties
+/// written after single notes and chords ("-"), close to the heads as the ties between chords.
+/// A slur or tie that leaves the line keeps its direction on the voice's next line.
 void drawAllPhrasings();
+/// Forgets the directions of the slurs and ties that left the last staff line of each voice
+/// (at the end of a tune).
+void clear_slur_carry();
 
 /// The first symbol after i where a slur or tie is cut: a second ending, a repeat or a thick
 /// bar; the line's last symbol when there is none.

@@ -124,6 +124,7 @@ void init_parse_params() {
     voice[v].nsym = 0;
     voice[v].insert_btype = 0;
     voice[v].end_slur = 0;
+    voice[v].rem_slur = 0;
   }
   ivc = 0;
 }

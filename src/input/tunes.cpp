@@ -40,6 +40,7 @@ struct Selectors {
 void start_tune(FILE* fp) {
   if (!epsf) write_buffer(fp);
   if (within_block) putfmt(stderr, "\n+++ Last tune not closed properly\n");
+  end_tune_music();
   get_default_info();
   reset_char_report();
   within_block = 1;
@@ -114,6 +115,7 @@ void end_tune(FILE* fp) {
     }
     verbose = 0;
   }
+  end_tune_music();
   info = default_info;
   if (within_block && !within_tune) putfmt(stderr, "\n+++ Header not closed in tune %d\n", xrefnum);
   do_this_tune = 0;

@@ -1,6 +1,7 @@
 #include "layout/lines.h"
 
 #include <string>
+#include <vector>
 
 #include "format/format.h"
 #include "layout/alignment.h"
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr float REPEAT_PAIR_SHIFT = 7;  // a left repeat right after a right repeat moves left
+
+// Per voice: 1 when the voice's last block ended on a left repeat that opens its next block.
+std::vector<int> block_repeat;
 
 // The symbol of voice v at position k, or nullptr.
 SYMBOL* symbol_at(int v, int k) {
@@ -128,11 +132,36 @@ void check_bars2(int ip1, int ip2) {
     if (!voice[v].draw) continue;
     VCESPEC& vc = voice[v];
     clear_carry_over(vc);
-    if (ip2 == end || ip2 == ip1) continue;  // the block's last line, or an empty one
+    if (ip2 == ip1) continue;  // an empty line
     SYMBOL* bar = symbol_at(v, last);
     if (!bar || bar->type != BAR) continue;
     split_repeat(vc, *bar);
+    if (ip2 == end) {
+      // The block's last line: the repeat's left half waits for the voice's next block, and
+      // nothing else is carried.
+      if (vc.insert_btype == BAR_LREP) {
+        if (block_repeat.size() <= static_cast<size_t>(v)) block_repeat.resize(v + 1, 0);
+        block_repeat[v] = 1;
+      }
+      clear_carry_over(vc);
+      continue;
+    }
     carry_ending(vc, *bar);
     carry_label(v, xp[last].p[v]);
   }
 }
+
+void open_block_repeats() {
+  for (int v = 0; v < nvoice && static_cast<size_t>(v) < block_repeat.size(); v++) {
+    VCESPEC& vc = voice[v];
+    if (!block_repeat[v] || !vc.draw || vc.nsym <= 0) continue;
+    block_repeat[v] = 0;
+    SYMBOL& first = symv[v][0];
+    if (first.type != BAR)
+      vc.insert_btype = BAR_LREP;
+    else if (first.u == BAR_SINGLE)
+      first.u = BAR_LREP;
+  }
+}
+
+void clear_block_repeats() { block_repeat.clear(); }

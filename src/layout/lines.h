@@ -11,5 +11,12 @@ int select_piece(int ip1);
 void check_bars1(int ip1, int ip2);
 /// Sets every drawn voice's carry-over fields from its bar at the end of the line [ip1, ip2):
 /// a left repeat or the left half of a double repeat, an ending, and a bar number or label
-/// move to the start of the next line. The last line of a block carries nothing over.
+/// move to the start of the next line. On the last line of a block only a left repeat goes on,
+/// to the voice's first line of its next block (through open_block_repeats).
 void check_bars2(int ip1, int ip2);
+/// At the start of a block, before its symbols are measured: a voice whose previous block
+/// ended on a left repeat (or a double repeat) opens with that left repeat; a plain bar that
+/// opens the voice's music becomes it, any other opening bar stands as written.
+void open_block_repeats();
+/// The tune is done: no left repeat waits for a next block.
+void clear_block_repeats();

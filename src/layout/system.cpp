@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/pass.h"
+#include "draw/slurs.h"
 #include "format/format.h"
 #include "input/fields.h"
 #include "layout/alignment.h"
@@ -232,6 +233,7 @@ void outMusic(FILE* fp) {
     return;
   }
   check_margin(cfmt.leftmargin);
+  open_block_repeats();
   prepare_voices();
   set_style_pars(mvoice == 1 ? cfmt.strict1 : cfmt.strict2);
   set_poslist();
@@ -240,4 +242,9 @@ void outMusic(FILE* fp) {
   if (make_audio) output_audio();
   write_lines(fp);
   end_block();
+}
+
+void end_tune_music() {
+  clear_block_repeats();
+  clear_slur_carry();
 }

@@ -14,3 +14,6 @@ void outMusic(FILE* fp);
 /// number of voices selected; without a selection every voice keeps its flag. A selection with
 /// anything but numbers, "," and "-" ends the run with "Bad voice selection: -V " and the text.
 int vc_select();
+/// The tune is done: what is carried from line to line and from block to block (a left repeat
+/// that opens the next block, the directions of slurs that cross a line end) is forgotten.
+void end_tune_music();

@@ -29,6 +29,8 @@ struct VoiceScan {
   int pplet = 0, qplet = 0, rplet = 0;
   std::array<int, MAXHD> tinext{};
   int ntinext = 0;
+  std::array<int, MAXHD> rem_tinext{};
+  int nrem_tinext = 0;
   int nsym = 0;  // the voice's fill level when the state was put aside
   int gen = -1;  // block in which it was put aside
 };
@@ -36,6 +38,10 @@ struct VoiceScan {
 std::vector<VoiceScan> saved;  // per voice, while another voice is being read
 int state_voice = -1;          // voice whose state is in the globals; -1 when fresh
 int block_gen = 0;             // counts resets of the parser state
+
+// The chord ties that led into the current first ending, which also lead into the second.
+std::array<int, MAXHD> rem_tinext{};
+int nrem_tinext = 0;
 
 std::string linebuf;  // the line being scanned, ending with a zero
 int slurs_pending = 0;  // "(" read for the next note of this line
@@ -51,6 +57,8 @@ VoiceScan current_state() {
   s.rplet = rplet;
   s.tinext = tinext;
   s.ntinext = ntinext;
+  s.rem_tinext = rem_tinext;
+  s.nrem_tinext = nrem_tinext;
   return s;
 }
 
@@ -64,6 +72,8 @@ void load_state(const VoiceScan& s) {
   rplet = s.rplet;
   tinext = s.tinext;
   ntinext = s.ntinext;
+  rem_tinext = s.rem_tinext;
+  nrem_tinext = s.nrem_tinext;
 }
 
 // A voice being left in mid-line closes its beam group, as at the end of its line.
@@ -116,7 +126,10 @@ void dispatch_char() {
   VCESPEC& v = voice[ivc];
   const char c = *p;
   if (c == '-') {
-    if (last_note >= 0) symv[ivc][last_note].slur_st++;
+    if (last_note >= 0) {
+      symv[ivc][last_note].slur_st++;
+      symv[ivc][last_note].tie_st++;
+    }
     v.end_slur = 1;
     p++;
   } else if (c == '(' && isdigit_c(p[1])) {
@@ -174,7 +187,10 @@ void apply_item(int type) {
       }
       s.slur_st += slurs_pending;
       slurs_pending = 0;
-      if (v.end_slur) s.slur_end++;
+      if (v.end_slur) {
+        s.slur_end++;
+        s.tie_end++;
+      }
       v.end_slur = 0;
       attach_tuplet(s);
       last_real_note = last_note = k;
@@ -182,10 +198,22 @@ void apply_item(int type) {
     }
     case BAR: {
       const SYMBOL& s = symv[ivc][k];
-      if (s.v == 1) v.rem_slur = v.end_slur;
+      if (s.v == 1) {
+        v.rem_slur = v.end_slur;
+        rem_tinext = tinext;
+        nrem_tinext = ntinext;
+      }
       if (s.v == 2 || s.u == BAR_RREP || s.u == BAR_DREP) {
+        // A tie into a repeat sign ends there; only a tie that led into the first ending goes on,
+        // into the second, and it is spent there.
         v.end_slur = v.rem_slur;
+        tinext = rem_tinext;
+        ntinext = nrem_tinext;
         last_note = -1;
+        if (s.v == 2) {
+          v.rem_slur = 0;
+          nrem_tinext = 0;
+        }
       }
       break;
     }
@@ -203,6 +231,7 @@ void reset_parse_state() {
   carryover = 0;
   pplet = qplet = rplet = 0;
   ntinext = 0;
+  nrem_tinext = 0;
   decos = 0;
   ach.clear();
   clear_pending_annot();

@@ -160,6 +160,8 @@ struct SYMBOL_FIELDS {
   int word_end = 0;    ///< 1 when the note closes a beam group
   int slur_st = 0;     ///< slurs (and single-note ties) starting here
   int slur_end = 0;    ///< slurs (and single-note ties) ending here
+  int tie_st = 0;      ///< of slur_st, the ties written after the note ("-")
+  int tie_end = 0;     ///< of slur_end, the ties from the note before
   int yadd = 0;        ///< extra vertical offset of every head
   float x = 0;         ///< horizontal position (layout)
   float y = 0;         ///< vertical position of the first head (layout)

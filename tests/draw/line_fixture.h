@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/slurs.h"
 #include "output/buffer.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
@@ -81,12 +82,18 @@ inline SYMBOL other(float x, int type) {
   return s;
 }
 
-/// Makes symbs the current staff line, with an empty page buffer and no bagpipe mode.
-inline void set_line(const std::vector<SYMBOL>& symbs) {
+/// Makes symbs the next staff line of the voice, with an empty page buffer and no bagpipe mode:
+/// the slurs and ties that left the line before arrive on it.
+inline void next_line(const std::vector<SYMBOL>& symbs) {
   sym = symbs;
   nsym = static_cast<int>(symbs.size());
   clear_buffer();
   bagpipe = 0;
+}
+/// Makes symbs the current staff line, the first of a tune.
+inline void set_line(const std::vector<SYMBOL>& symbs) {
+  clear_slur_carry();
+  next_line(symbs);
 }
 /// Marks sym[i] to sym[j] as one beam group.
 inline void beam_group(int i, int j) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int C = 16, E = 18, G = 20, A = 21, B = 22, c = 23, d = 24, e = 25, g = 27;
+constexpr int C = 16, E = 18, F = 19, G = 20, A = 21, B = 22, c = 23, d = 24, e = 25, g = 27;
 
 // The operands of SL, by meaning: the inner curve runs from (x1, y1) to (x2, y2) through the
 // control points c1 and c2.
@@ -160,6 +161,223 @@ TEST(Slurs, TieOverDottedNoteOnALine) {
   EXPECT_NEAR(k[0].y1, 12 + 0.6 + 5.5, 0.051);
   EXPECT_NEAR(k[0].x1, 102.2, 0.051);
   EXPECT_NEAR(k[0].x2, 127.8, 0.051);
+}
+
+// A tie written after a note ("c-c") is drawn as the ties between chords are, close to the
+// heads and flat, but away from the stems; a slur over the same notes, or a tie mark between
+// different pitches, keeps the slur's form.
+TEST(Slurs, WrittenTiesLieCloseToTheHeads) {
+  struct Case { const char* what; int p1, p2, stem; bool tie_marks; float y1; int bulge; };
+  const Case cases[] = {
+      {"c-c, stems down: above the heads", c, c, -1, true, 15 + 4.6f, 1},
+      {"E-E, stems up: below the heads", E, E, 1, true, 0 - 4.6f, -1},
+      {"(cc): a slur, 6 over the heads", c, c, -1, false, 15 + 6.6f, 1},
+      {"c-d: a slur", c, d, -1, true, 15 + 6.6f, 1},
+  };
+  for (const Case& k : cases) {
+    set_line({single(100, k.p1, 1, k.stem), single(130, k.p2, 1, k.stem)});
+    slur(0, 1);
+    if (k.tie_marks) sym[0].tie_st = sym[1].tie_end = 1;
+    drawAllPhrasings();
+    const std::vector<Curve> got = curves();
+    ASSERT_EQ(got.size(), 1u) << k.what;
+    EXPECT_NEAR(got[0].y1, k.y1, 0.051) << k.what;
+    EXPECT_EQ(bulge(got[0]), k.bulge) << k.what;
+    if (k.p1 == k.p2 && k.tie_marks) {
+      EXPECT_NEAR(got[0].x1, 104.2, 0.051) << k.what;
+      EXPECT_NEAR(got[0].x2, 125.8, 0.051) << k.what;
+      EXPECT_NEAR(got[0].c1y, k.y1 + k.bulge * 0.45 * 5.864, 0.051) << k.what << ": bulge 5.9";
+    }
+    EXPECT_EQ(sym[0].slur_st + sym[1].slur_end, 0) << k.what;
+  }
+
+  // After a chord every note is tied to its own pitch: the top tie up, the bottom one down.
+  set_line({chord(100, {E, G, c}, 1, -1), chord(130, {E, G, c}, 1, -1)});
+  slur(0, 1);
+  sym[0].tie_st = sym[1].tie_end = 1;
+  drawAllPhrasings();
+  const std::vector<Curve> got = curves();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(bulge(got[0]), -1);
+  EXPECT_EQ(bulge(got[1]), 1) << "the middle one away from the stems";
+  EXPECT_EQ(bulge(got[2]), 1);
+
+  // A tie and a slur over the same two notes: the tie at the heads, the slur 3 further out.
+  set_line({single(100, c, 1, -1), single(130, c, 1, -1)});
+  slur(0, 1);
+  slur(0, 1);
+  sym[0].tie_st = sym[1].tie_end = 1;
+  drawAllPhrasings();
+  const std::vector<Curve> both = curves();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NEAR(both[0].y1, 19.6, 0.051);
+  EXPECT_GT(both[1].y1, both[0].y1 + 3);
+}
+
+// Above a dotted note on a space the tie starts after the dots when that leaves it room; below,
+// or with the next note close, it starts at the head.
+TEST(Slurs, TieOfADottedNoteStartsAfterItsDots) {
+  struct Case { const char* what; int pitch, stem, dots; float x2; bool written; float x1; };
+  const Case cases[] = {
+      {"one dot: 8 + 1.2 + 1.5 after the note", c, -1, 1, 130, true, 110.7f},
+      {"two dots", c, -1, 2, 130, true, 114.2f},
+      {"between chords", c, -1, 1, 130, false, 110.7f},
+      {"the next note close: at the head", c, -1, 1, 116, true, 103.64f},
+      {"below the heads: at the head", E, 1, 1, 130, true, 104.2f},
+  };
+  for (const Case& k : cases) {
+    set_line({single(100, k.pitch, 1, k.stem), single(k.x2, k.pitch, 1, k.stem)});
+    sym[0].dots = k.dots;
+    if (k.written) {
+      slur(0, 1);
+      sym[0].tie_st = sym[1].tie_end = 1;
+      drawAllPhrasings();
+    } else {
+      sym[0].ti1[0] = sym[1].ti2[0] = 1;
+      drawAllSlurs();
+    }
+    const std::vector<Curve> got = curves();
+    ASSERT_EQ(got.size(), 1u) << k.what;
+    EXPECT_NEAR(got[0].x1, k.x1, 0.051) << k.what;
+  }
+}
+
+// A repeat sign between two notes cuts their ties: a piece runs into the sign, stopping before
+// its dots where it would meet them, and the note after it receives only the ties it has.
+TEST(Slurs, TiesCutAtARepeatBetweenTwoNotes) {
+  set_line({chord(100, {B}), bar(150, BAR_RREP), chord(200, {B})});
+  sym[0].ti1[0] = 1;
+  drawAllSlurs();
+  std::vector<Curve> got = curves();
+  ASSERT_EQ(got.size(), 1u) << "none over the bar into the next note";
+  EXPECT_NEAR(got[0].x1, 100 + 3 + 1.6 + 1.5, 0.051);
+  EXPECT_NEAR(got[0].x2, 150 - 10 - 3 - 1.6, 0.051) << "before the dots";
+
+  // a tie above the staff runs to the bar; the note after a second ending's bar gets the tie
+  // that led into the first ending, from the bar
+  set_line({chord(100, {e}, 1, -1), bar(150, BAR_RREP, 2), chord(200, {e}, 1, -1)});
+  sym[0].ti1[0] = 1;
+  sym[2].ti2[0] = 1;
+  drawAllSlurs();
+  got = curves();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[0].x2, 150 - 3 - 2, 0.051);
+  EXPECT_NEAR(got[1].x1, 150 + 3 + 2, 0.051);
+  EXPECT_LT(got[1].x2, 200);
+
+  // a tie written after a single note into the repeat
+  set_line({single(100, B, 1, -1), bar(150, BAR_RREP), single(200, B, 1, -1)});
+  sym[0].slur_st = sym[0].tie_st = 1;
+  drawAllPhrasings();
+  got = curves();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NEAR(got[0].y1, 12 + 4 + 1.6 * 0.5, 0.051) << "a tie's height, over the head";
+  EXPECT_NEAR(got[0].x2, 150 - 10 - 3 - 1.6, 0.051);
+}
+
+// The piece of a slur or tie that arrives on the next line arches the way its first piece did,
+// whatever the notes there; a new tune starts afresh.
+TEST(Slurs, ASlurOrTieKeepsItsDirectionAcrossTheLineEnd) {
+  // a slur over stems down, arriving at notes with stems up
+  const std::vector<SYMBOL> arrival = {other(10, CLEF), single(50, E), single(80, F)};
+  set_line({other(10, CLEF), single(50, c, 1, -1), single(80, d, 1, -1)});
+  sym[1].slur_st = 1;
+  drawAllPhrasings();
+  ASSERT_EQ(curves().size(), 1u);
+  EXPECT_EQ(bulge(curves()[0]), 1);
+  next_line(arrival);
+  sym[2].slur_end = 1;
+  drawAllPhrasings();
+  ASSERT_EQ(curves().size(), 1u);
+  EXPECT_EQ(bulge(curves()[0]), 1) << "carried";
+  set_line(arrival);
+  sym[2].slur_end = 1;
+  drawAllPhrasings();
+  EXPECT_EQ(bulge(curves()[0]), -1) << "on its own";
+
+  // two slurs leave: the inner one arrives first
+  set_line({other(10, CLEF), single(50, c, 1, -1), single(80, E, 1, 1)});
+  sym[1].slur_st = sym[2].slur_st = 1;
+  drawAllPhrasings();
+  ASSERT_EQ(curves().size(), 2u);
+  next_line({other(10, CLEF), single(50, c, 1, -1), single(80, E, 1, 1)});
+  sym[1].slur_end = sym[2].slur_end = 1;
+  drawAllPhrasings();
+  std::vector<Curve> got = curves();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(bulge(got[0]), -1) << "the inner slur left from the stem-up note";
+  EXPECT_EQ(bulge(got[1]), 1);
+
+  // a written tie: away from the stem down, and so on the next line over a stem up
+  set_line({other(10, CLEF), single(50, B, 1, -1)});
+  sym[1].slur_st = sym[1].tie_st = 1;
+  drawAllPhrasings();
+  next_line({other(10, CLEF), single(50, B, 1, 1)});
+  sym[1].slur_end = sym[1].tie_end = 1;
+  drawAllPhrasings();
+  got = curves();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(bulge(got[0]), 1);
+  EXPECT_NEAR(got[0].y1, 12 + 4 + 0.02 * 40, 0.051) << "a tie, over the head";
+
+  // ties between chords: the middle one follows the stems of the chord it leaves
+  set_line({other(10, CLEF), chord(50, {E, B, e}, 1, -1)});
+  sym[1].ti1 = {1, 1, 1};
+  drawAllSlurs();
+  next_line({other(10, CLEF), chord(50, {E, B, e}, 1, 1)});
+  sym[1].ti2 = {1, 1, 1};
+  drawAllSlurs();
+  got = curves();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(bulge(got[0]), -1);
+  EXPECT_EQ(bulge(got[1]), 1) << "carried over the stems up";
+  EXPECT_EQ(bulge(got[2]), 1);
+}
+
+// Where the inner curve of a slur passes x, by its Bezier points.
+double curve_at(const Curve& k, double x) {
+  double best = 0, dist = 1e9;
+  for (int i = 0; i <= 2000; i++) {
+    const double t = i / 2000.0, u = 1 - t;
+    const double cx = u * u * u * k.x1 + 3 * u * u * t * k.c1x + 3 * u * t * t * k.c2x + t * t * t * k.x2;
+    if (std::fabs(cx - x) < dist) {
+      dist = std::fabs(cx - x);
+      best = u * u * u * k.y1 + 3 * u * u * t * k.c1y + 3 * u * t * t * k.c2y + t * t * t * k.y2;
+    }
+  }
+  return best;
+}
+
+// A slur above the notes passes over the bracket of a tuplet under it and over its number: the
+// bracket in the middle of the slur, and the slur over exactly the tuplet's notes.
+TEST(Slurs, ASlurGoesOverTheTupletBracketsUnderIt) {
+  struct Case { const char* what; int from, to; };
+  const Case cases[] = {{"the tuplet in the middle", 0, 4}, {"over the tuplet's notes", 1, 3}};
+  for (const Case& k : cases) {
+    set_line({single(100, A, 0, 1), single(130, B, 0, -1), single(160, c, 0, -1),
+              single(190, d, 0, -1), single(220, e, 0, -1)});
+    sym[1].p_plet = sym[1].r_plet = 3;
+    slur(k.from, k.to);
+    drawNPletBkts();
+    const std::vector<PsCall> hbr = calls_of("hbr");
+    const std::vector<PsCall> num = calls_of("bnum");
+    ASSERT_EQ(hbr.size(), 2u);
+    ASSERT_EQ(num.size(), 1u);
+    drawAllPhrasings();
+    const std::vector<Curve> got = curves();
+    ASSERT_EQ(got.size(), 1u) << k.what;
+    // the hooks' corners, the half brackets' inner ends and the number (12 points high, its top
+    // some 8 over its baseline)
+    const double bx1 = hbr[0].num[0], by = hbr[0].num[1], bx2 = hbr[1].num[0];
+    const double xm = num[0].num[0], top = num[0].num[1] + 8.5;
+    for (double x : {bx1, xm - 6, xm + 6, bx2}) {
+      if (x < got[0].x1 || x > got[0].x2) continue;
+      EXPECT_GT(curve_at(got[0], x), by + 2) << k.what << " at " << x;
+    }
+    for (double x : {xm - 4, xm, xm + 4}) EXPECT_GT(curve_at(got[0], x), top + 1) << k.what;
+    for (double y : {got[0].y1, got[0].y2}) EXPECT_LT(y, 50) << k.what << ": not far off";
+    EXPECT_GT(got[0].y1, k.from == 1 ? by + 2 : 0) << k.what << ": the start over the bracket";
+  }
 }
 
 TEST(Slurs, TiesIntoAndOutOfTheLine) {

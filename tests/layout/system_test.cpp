@@ -138,11 +138,48 @@ TEST_F(System, RepeatsAndEndingsAreCarriedOverALineEnd) {
   }
 }
 
-TEST_F(System, TheLastLineOfABlockCarriesNothing) {
-  music("1", "A2 B2 |:");
+// The last line of a block carries nothing to a next line; a repeat's left half goes on to the
+// voice's next block, whose first line it opens (or whose opening plain bar it becomes), unless
+// that block opens with a repeat of its own or the tune ends first.
+TEST_F(System, TheLastLineOfABlockCarriesOnlyALeftRepeat) {
+  // opening: the bar carried to the next block's first line; first: the type of the bar that
+  // opens the next block's music (0: a note)
+  struct Case { const char* end_bar; int left; const char* next; int opening, first; };
+  const Case cases[] = {
+      {"|:", BAR_SINGLE, "c2 d2 |", BAR_LREP, 0},
+      {"::", BAR_RREP, "c2 d2 |", BAR_LREP, 0},
+      {"::", BAR_RREP, "| c2 d2 |", 0, BAR_LREP},
+      {"::", BAR_RREP, "|: c2 d2 :|", 0, BAR_LREP},
+      {"|1", BAR_SINGLE, "c2 d2 |", 0, 0},
+      {":|", BAR_RREP, "c2 d2 |", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    clear_block_repeats();
+    music("1", std::string("A2 B2 ") + c.end_bar);
+    align();
+    check_bars2(xp[0].next, xp_end());
+    EXPECT_EQ(S(2).u, c.left) << c.end_bar;
+    EXPECT_EQ(voice[0].insert_btype, 0) << c.end_bar;
+    EXPECT_EQ(voice[0].insert_num, 0) << c.end_bar;
+    // the next block
+    voice[0].nsym = 0;
+    music("1", c.next, 2);
+    draw_all();
+    open_block_repeats();
+    EXPECT_EQ(voice[0].insert_btype, c.opening) << c.end_bar << " " << c.next;
+    EXPECT_EQ(S(0).type == BAR ? S(0).u : 0, c.first) << c.end_bar << " " << c.next;
+  }
+  // a tune that ends on a left repeat hands nothing to the next tune
+  SetUp();
+  music("1", "A2 B2 ::");
   align();
   check_bars2(xp[0].next, xp_end());
-  EXPECT_EQ(S(2).u, BAR_LREP);
+  clear_block_repeats();
+  voice[0].nsym = 0;
+  music("1", "c2 d2 |", 2);
+  draw_all();
+  open_block_repeats();
   EXPECT_EQ(voice[0].insert_btype, 0);
 }
 

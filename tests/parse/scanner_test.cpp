@@ -64,6 +64,16 @@ TEST_F(Slurs, TieAfterASingleNote) {
   EXPECT_EQ(S(0).slur_st, 1);
   EXPECT_EQ(S(2).slur_end, 1);
   EXPECT_EQ(voice[0].end_slur, 0);
+  // the tie is told apart from the slurs that start and end with it
+  EXPECT_EQ(S(0).tie_st, 1);
+  EXPECT_EQ(S(2).tie_end, 1);
+  SetUp();
+  parse_clean("(A-A) (AA)");
+  EXPECT_EQ(S(0).slur_st, 2);
+  EXPECT_EQ(S(0).tie_st, 1);
+  EXPECT_EQ(S(1).slur_end, 2);
+  EXPECT_EQ(S(1).tie_end, 1);
+  EXPECT_EQ(S(2).tie_st + S(3).tie_end, 0);
 }
 
 TEST_F(Slurs, SlurStartsAndEnds) {
@@ -94,6 +104,28 @@ TEST_F(Slurs, TieIntoBothEndings) {
   ASSERT_EQ(S(second).type, NOTE);
   EXPECT_EQ(S(first).slur_end, 1);
   EXPECT_EQ(S(second).slur_end, 1);
+}
+
+// A tie into a repeat sign ends at the sign: the note after it, in the other section, gets none,
+// from a single note or from a chord. Only a tie into a first ending goes on into the second,
+// once: a later repeat in the block gets none from it.
+TEST_F(Slurs, TiesIntoRepeatSigns) {
+  struct Case { const char* abc; int note; int tied; };
+  const Case cases[] = {
+      {"A- :| A", 2, 0},
+      {"A- :: A", 2, 0},
+      {"[A-c-] :| [Ac]", 2, 0},
+      {"[A-c-] |1 [Ac] :|2 [Ac]", 4, 2},  // both notes of the chord, into the second ending
+      {"A-|1 B :|2 c d :| e", 7, 0},
+      {"[A-c-]|1 [Ac] :|2 [Ac] d :| [Ac]", 7, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(c.abc);
+    const SYMBOL& n = S(c.note);
+    ASSERT_EQ(n.type, NOTE) << c.abc;
+    EXPECT_EQ(n.slur_end + n.tie_end + n.ti2[0] + n.ti2[1], c.tied) << c.abc;
+  }
 }
 
 using Tuplets = ParseTest;
