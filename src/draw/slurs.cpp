@@ -552,21 +552,29 @@ void leave_written_ties(int k, VoiceCarry& vc) {
   }
 }
 
-// The piece of a tie from the note before that arrives at note k: at the line's first note in
-// the direction its first piece took, for the heads whose pitch left the line before.
+// The pieces of a tie from the note before that arrive at note k. At the line's first note they
+// arrive at the heads whose pitch left the line before, in the direction their first pieces
+// took; elsewhere (the first note of a second ending) at every head.
 void arrive_written_ties(int k, VoiceCarry& vc) {
   check_staff_room();
   const int from = arrival_cut(k);
-  const bool from_line_before = opens_line(k);
-  bool drawn = false;
-  for (int m = 0; m < heads(sym[k]); m++) {
-    const int p = sym[k].pits[m];
-    const auto same = [p](const std::pair<int, float>& t) { return t.first == p; };
-    if (!from_line_before || std::none_of(vc.ties.begin(), vc.ties.end(), same)) continue;
-    write_tie(k, m, k, m, take_direction(vc.ties, p, 0), 1, from);
-    drawn = true;
+  const SYMBOL& n = sym[k];
+  std::vector<int> tied;
+  if (opens_line(k))
+    for (int m = 0; m < heads(n); m++)
+      for (const auto& [pitch, dir] : vc.ties)
+        if (pitch == n.pits[m]) {
+          tied.push_back(m);
+          break;
+        }
+  const bool carried_in = !tied.empty();
+  if (!carried_in)
+    for (int m = 0; m < heads(n); m++) tied.push_back(m);
+  for (int m : tied) {
+    float s = head_direction(k, k, m, true);
+    if (carried_in) s = take_direction(vc.ties, n.pits[m], s);
+    write_tie(k, m, k, m, s, 1, from);
   }
-  if (!drawn) write_tie(k, 0, k, 0, head_direction(k, k, 0, true), 1, from);
 }
 
 }  // namespace

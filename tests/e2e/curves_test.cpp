@@ -76,6 +76,12 @@ TEST(Curves, BeamsBracketsAndCrescentsOfSmallTunes) {
       {"a slur across a line end", "AB (cd\nef) g4|", 3, 0, 0, 2, 0},
       // the rest that ends the line closes the group: the notes of the next line keep flags
       {"a beam ending on a rest at a line end", "ABz\nc d e2 f4|", 1, 0, 0, 0, 2},
+      // a tie into a repeat sign runs to the sign; the note after it has none
+      {"a tie into a repeat sign", "c4- :| c4|", 0, 0, 0, 1, 0},
+      {"chord ties into a repeat sign", "[c4-e4-] :| [c4e4]|", 0, 0, 0, 2, 0},
+      {"a tie into both endings", "c4- |1 c4 :|2 c4|", 0, 0, 0, 2, 0},
+      {"ties after a chord", "[C4E4G4]-[C4E4G4]|", 0, 0, 0, 3, 0},
+      {"a slur over a bracketed tuplet", "(A2 (3B2c2d2 e2)|", 0, 1, 2, 1, 0},
   };
   for (const Case& c : cases) {
     const std::string pages = pages_for(c.music);
@@ -100,4 +106,11 @@ TEST(Curves, TiesArchAwayFromTheStems) {
   EXPECT_EQ(a[2], -1) << "chord C";
   EXPECT_EQ(a[3], 1) << "c";
   EXPECT_EQ(a[4], -1) << "E";
+}
+
+TEST(Curves, ASlurOrTieArchesOneWayAcrossALineEnd) {
+  // The slur starts over stems down and the tie leaves a stem down; on the next line the notes
+  // have stems up, and the slur and the tie still arch up.
+  EXPECT_EQ(arches(pages_for("c d (e f\nE F) G2|")), (std::vector<int>{1, 1}));
+  EXPECT_EQ(arches(pages_for("c2 B2-\nBAGF E4|")), (std::vector<int>{1, 1}));
 }

@@ -223,3 +223,37 @@ TEST(LayoutE2E, ExtremeSettingsGiveFinitePages) {
 }
 
 }  // namespace
+
+// A repeat sign at the end of a block of music: "::" ends it as a right repeat and its left half
+// opens the next block (after a part or title field, or a text), unless that block opens with a
+// repeat of its own; a left repeat "|:" moves there whole. Nothing reaches the next tune.
+TEST(LayoutE2E, ALeftRepeatAtTheEndOfABlockOpensTheNext) {
+  struct Case { const char* what; const char* body; std::vector<int> thick_thin, thin_thick; };
+  const Case cases[] = {
+      {"before a part", "A4 B4 ::\nP:B\nc4 d4 |\n", {0, 1}, {1, 0}},
+      {"before a title", "A4 B4 ::\nT:Second\nc4 d4 |\n", {0, 1}, {1, 0}},
+      {"before a text", "A4 B4 ::\n%%text between\nc4 d4 |\n", {0, 1}, {1, 0}},
+      {"a left repeat", "A4 B4 |:\nP:B\nc4 d4 :|\n", {0, 1}, {0, 1}},
+      {"the next block has its own", "A4 B4 ::\nP:B\n|: c4 d4 :|\n", {0, 1}, {1, 1}},
+      {"the next tune", "A4 B4 ::\n\nX:2\nT:Two\nK:C\nc4 d4 |\n", {0, 0}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir d;
+    write_file(d.file("t.abc"), std::string("X:1\nT:One\nM:4/4\nL:1/4\nK:C\n") + c.body);
+    const RunResult r = run_notaset({"t.abc", "+o", "t.ps"}, "", {}, d.path());
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    const std::string ps = pages_of(read_file(d.file("t.ps")));
+    std::vector<std::string> staves;  // the text of each staff, in order
+    for (size_t at = ps.find("% --- ln"); at != std::string::npos;) {
+      const size_t next = ps.find("% --- ln", at + 1);
+      staves.push_back(ps.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = next;
+    }
+    ASSERT_EQ(staves.size(), 2u) << c.what;
+    for (size_t i = 0; i < staves.size(); i++) {
+      EXPECT_EQ(count_of(staves[i], "fbar1"), c.thick_thin[i]) << c.what << ", staff " << i + 1;
+      EXPECT_EQ(count_of(staves[i], "fbar2"), c.thin_thick[i]) << c.what << ", staff " << i + 1;
+    }
+    EXPECT_TRUE(gs_check(d.file("t.ps")).ok) << c.what;
+  }
+}
