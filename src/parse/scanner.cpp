@@ -1,5 +1,6 @@
 #include "parse/scanner.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ namespace {
 
 constexpr int UINT_LIMIT = 1000000;  // numbers read from music are held at this, far above music
 
+// What the ties of a voice need beyond the voice's own fields: the chord ties that led into the
+// current first ending (they also lead into the second), and the note that the last tie written
+// after a note ("-") leaves, with the one saved at a first ending.
+struct TieMarks {
+  std::array<int, MAXHD> rem_tinext{};
+  int nrem_tinext = 0;
+  int start = -1;       // the note the tie leaves, -1 when none
+  bool first = false;   // the next note is the tie's first end (not a second ending's)
+  int rem_start = -1;
+};
+
 // The part of the scanner state that belongs to one voice: what "-", ">", "<", ")" and the
 // next note act on.
 struct VoiceScan {
@@ -29,8 +41,7 @@ struct VoiceScan {
   int pplet = 0, qplet = 0, rplet = 0;
   std::array<int, MAXHD> tinext{};
   int ntinext = 0;
-  std::array<int, MAXHD> rem_tinext{};
-  int nrem_tinext = 0;
+  TieMarks ties;
   int nsym = 0;  // the voice's fill level when the state was put aside
   int gen = -1;  // block in which it was put aside
 };
@@ -39,9 +50,7 @@ std::vector<VoiceScan> saved;  // per voice, while another voice is being read
 int state_voice = -1;          // voice whose state is in the globals; -1 when fresh
 int block_gen = 0;             // counts resets of the parser state
 
-// The chord ties that led into the current first ending, which also lead into the second.
-std::array<int, MAXHD> rem_tinext{};
-int nrem_tinext = 0;
+TieMarks ties;  // of the voice being read
 
 std::string linebuf;  // the line being scanned, ending with a zero
 int slurs_pending = 0;  // "(" read for the next note of this line
@@ -57,8 +66,7 @@ VoiceScan current_state() {
   s.rplet = rplet;
   s.tinext = tinext;
   s.ntinext = ntinext;
-  s.rem_tinext = rem_tinext;
-  s.nrem_tinext = nrem_tinext;
+  s.ties = ties;
   return s;
 }
 
@@ -72,8 +80,7 @@ void load_state(const VoiceScan& s) {
   rplet = s.rplet;
   tinext = s.tinext;
   ntinext = s.ntinext;
-  rem_tinext = s.rem_tinext;
-  nrem_tinext = s.nrem_tinext;
+  ties = s.ties;
 }
 
 // A voice being left in mid-line closes its beam group, as at the end of its line.
@@ -130,6 +137,8 @@ void dispatch_char() {
       symv[ivc][last_note].slur_st++;
       symv[ivc][last_note].tie_st++;
     }
+    ties.start = last_note;
+    ties.first = true;
     v.end_slur = 1;
     p++;
   } else if (c == '(' && isdigit_c(p[1])) {
@@ -155,6 +164,27 @@ void dispatch_char() {
       report_once_per_line("Unexpected end of line", p);
     if (c) p++;
   }
+}
+
+// Whether notes a and b have a pitch in common.
+bool share_a_pitch(const SYMBOL& a, const SYMBOL& b) {
+  for (int i = 0; i < std::min(a.npitch, MAXHD); i++)
+    for (int j = 0; j < std::min(b.npitch, MAXHD); j++)
+      if (a.pits[i] == b.pits[j]) return true;
+  return false;
+}
+
+// Note s ends the tie written after the note before ("-"). To a note of another pitch the mark
+// is a slur: it ends one, and when it is the tie's first end the start counts no tie either.
+void end_written_tie(SYMBOL& s) {
+  s.slur_end++;
+  const bool known = ties.start >= 0 && ties.start < voice[ivc].nsym;
+  SYMBOL* start = known ? &symv[ivc][ties.start] : nullptr;
+  if (start && share_a_pitch(*start, s))
+    s.tie_end++;
+  else if (start && ties.first && start->tie_st > 0)
+    start->tie_st--;
+  ties.first = false;
 }
 
 void end_beam_at(int k) {
@@ -187,10 +217,7 @@ void apply_item(int type) {
       }
       s.slur_st += slurs_pending;
       slurs_pending = 0;
-      if (v.end_slur) {
-        s.slur_end++;
-        s.tie_end++;
-      }
+      if (v.end_slur) end_written_tie(s);
       v.end_slur = 0;
       attach_tuplet(s);
       last_real_note = last_note = k;
@@ -200,19 +227,23 @@ void apply_item(int type) {
       const SYMBOL& s = symv[ivc][k];
       if (s.v == 1) {
         v.rem_slur = v.end_slur;
-        rem_tinext = tinext;
-        nrem_tinext = ntinext;
+        ties.rem_tinext = tinext;
+        ties.nrem_tinext = ntinext;
+        ties.rem_start = ties.start;
       }
       if (s.v == 2 || s.u == BAR_RREP || s.u == BAR_DREP) {
         // A tie into a repeat sign ends there; only a tie that led into the first ending goes on,
         // into the second, and it is spent there.
         v.end_slur = v.rem_slur;
-        tinext = rem_tinext;
-        ntinext = nrem_tinext;
+        tinext = ties.rem_tinext;
+        ntinext = ties.nrem_tinext;
+        ties.start = ties.rem_start;
+        ties.first = false;
         last_note = -1;
         if (s.v == 2) {
           v.rem_slur = 0;
-          nrem_tinext = 0;
+          ties.nrem_tinext = 0;
+          ties.rem_start = -1;
         }
       }
       break;
@@ -231,7 +262,7 @@ void reset_parse_state() {
   carryover = 0;
   pplet = qplet = rplet = 0;
   ntinext = 0;
-  nrem_tinext = 0;
+  ties = TieMarks{};
   decos = 0;
   ach.clear();
   clear_pending_annot();

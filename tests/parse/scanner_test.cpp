@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "parse/notes.h"
 #include "parse_fixture.h"
@@ -74,6 +75,31 @@ TEST_F(Slurs, TieAfterASingleNote) {
   EXPECT_EQ(S(1).slur_end, 2);
   EXPECT_EQ(S(1).tie_end, 1);
   EXPECT_EQ(S(2).tie_st + S(3).tie_end, 0);
+}
+
+// A "-" between notes of different pitches is a slur; where a tie leads into two endings, each
+// end is judged by its own pitch, and the start by the first.
+TEST_F(Slurs, TieMarkBetweenDifferentPitchesIsASlur) {
+  struct Case { const char* abc; std::vector<int> tie_st, tie_end, slur_end; };
+  const Case cases[] = {
+      {"c-d", {0, 0}, {0, 0}, {0, 1}},
+      {"[ce]-[eg]", {1, 0}, {0, 1}, {0, 1}},
+      {"A-|1 B :|2 A", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, {0, 0, 1, 0, 1}},
+      {"A-|1 A :|2 B", {1, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(c.abc);
+    std::vector<int> st, end, slur_end;
+    for (int k = 0; k < count(); k++) {
+      st.push_back(S(k).tie_st);
+      end.push_back(S(k).tie_end);
+      slur_end.push_back(S(k).slur_end);
+    }
+    EXPECT_EQ(st, c.tie_st) << c.abc;
+    EXPECT_EQ(end, c.tie_end) << c.abc;
+    EXPECT_EQ(slur_end, c.slur_end) << c.abc;
+  }
 }
 
 TEST_F(Slurs, SlurStartsAndEnds) {
