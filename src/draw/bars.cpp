@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "draw/extents.h"
 #include "format/format.h"
 #include "output/buffer.h"
 #include "output/fonts.h"
@@ -21,6 +23,11 @@ namespace {
 constexpr double REPEAT_DOTS_STEP = 6;    // from one pair of dots to the next
 constexpr double OPEN_ENDING_LENGTH = 50; // bracket of an ending that runs past the line end
 constexpr double LABEL_HEIGHT = 32;       // bar labels and numbers, 8 points above the staff
+constexpr double LINE_NUMBER_HEIGHT = 38; // the bar number at the start of a line
+constexpr double ENDING_BOTTOM = 38;      // the hooks of an ending bracket start here
+constexpr double ENDING_TOP = 50;         // and its line runs at this height
+constexpr double ENDING_CLEAR = 2;        // an ending bracket keeps this far above the music under it
+constexpr double ENDING_LINE = 0.4;       // half the width of its line
 
 bool surplus_reported = false;  // the report of a line with too many endings is written once
 
@@ -61,10 +68,37 @@ void select_font(FILE* fp, int* current, int which, const FONTSPEC& font) {
   *current = which;
 }
 
+/// How far the bar of type u with rep pairs of repeat dots reaches left and right of its x.
+std::pair<double, double> bar_reach(int u, int rep) {
+  const double dots = REPEAT_DOTS_GAP + REPEAT_DOTS_STEP * (rep - 1) + 1.5;
+  switch (u) {
+    case BAR_DOUBLE: return {3.5, 0.5};
+    case BAR_LREP: return {0.5, dots};
+    case BAR_RREP: return {dots, 0.5};
+    case BAR_DREP: return {10.5, 10.5};
+    case BAR_THICK_THIN: return {0.5, 6.5};
+    case BAR_THIN_THICK: return {6.5, 0.5};
+    default: return {0.5, 0.5};
+  }
+}
+
+/// Records a text of the given font centred at x on the baseline y (left: starting at x).
+void reach_label(const char* text, double x, double y, const FONTSPEC& font, bool centred) {
+  std::string t;
+  float w = 0;
+  tex_str(text, t, &w);
+  const double width = w * font.size;
+  reach_text(centred ? x - width / 2 : x, y, width, font.size);
+}
+
 }  // namespace
 
 void draw_bar(double x, const SYMBOL& s) {
   const int rep = std::max(s.rep, 1);
+  if (s.u != BAR_INVIS) {
+    const auto [left, right] = bar_reach(s.u, rep);
+    reach_box(x - left, x + right, 0, 24);
+  }
   switch (s.u) {
     case BAR_SINGLE: a2b("%.1f bar\n", x); break;
     case BAR_DOUBLE: a2b("%.1f dbar\n", x); break;
@@ -115,7 +149,10 @@ int draw_ksig(int /*sn*/, double x, const SYMBOL& s) {
     if (a > 0 && std::abs(k.apos[a] - k.apos[a - 1]) <= 11) p += 2;  // close neighbours
     const char* proc = k.atyp[a] == A_SH ? "sh0" : k.atyp[a] == A_FT ? "ft0"
                        : k.atyp[a] == A_NT ? "nt0" : nullptr;
-    if (proc) a2b("%.1f %d %s ", p, k.apos[a] + shift, proc);
+    if (proc) {
+      a2b("%.1f %d %s ", p, k.apos[a] + shift, proc);
+      reach_box(p - 3, p + 3, k.apos[a] + shift - 8.3, k.apos[a] + shift + 8.9);
+    }
     p += 5;
   }
   return n;
@@ -133,6 +170,7 @@ void draw_barnums(FILE* fp) {
       select_font(fp, &font, 1, cfmt.barlabelfont);
       a2b(" %.1f %.1f M (%s) cshow ", static_cast<double>(s.x), LABEL_HEIGHT,
           ps_string(label).c_str());
+      reach_label(label, s.x, LABEL_HEIGHT, cfmt.barlabelfont, true);
     }
     // The bar that ends the line begins the bar that the next line opens with, and that line
     // shows its number.
@@ -141,8 +179,14 @@ void draw_barnums(FILE* fp) {
     const bool line_start = cfmt.barnums == 0 && !note_passed;
     if (!every_n && !line_start) continue;
     select_font(fp, &font, 2, cfmt.barnumfont);
-    if (cfmt.barnums == 0) a2b(" 0 38 M (%d) rshow ", s.t);
-    else a2b(" %.1f %.1f M (%d) cshow ", static_cast<double>(s.x), LABEL_HEIGHT, s.t);
+    const std::string number = strfmt("%d", s.t);
+    if (cfmt.barnums == 0) {
+      a2b(" 0 %.0f M (%s) rshow ", LINE_NUMBER_HEIGHT, number.c_str());
+      reach_label(number.c_str(), 0, LINE_NUMBER_HEIGHT, cfmt.barnumfont, false);
+    } else {
+      a2b(" %.1f %.1f M (%s) cshow ", static_cast<double>(s.x), LABEL_HEIGHT, number.c_str());
+      reach_label(number.c_str(), s.x, LABEL_HEIGHT, cfmt.barnumfont, true);
+    }
   }
   a2b("\n");
 }
@@ -184,15 +228,25 @@ void set_ending(int i) {
 }
 
 void drawEnds() {
+  std::array<double, MAXENDINGS> lifts{};
   for (int k = 0; k < num_ending; k++) {
     const ENDINGS& e = ending[k];
     const std::string t = ps_string(e.etxt);
-    if (std::trunc(e.b) < 0)  // the ending runs past the end of the line
-      a2b("%.1f %.1f (%s) end2\n", e.a, e.a + OPEN_ENDING_LENGTH, t.c_str());
-    else if (e.type == E_CLOSED)
-      a2b("%.1f %.1f (%s) end1\n", e.a, e.b, t.c_str());
-    else
-      a2b("%.1f %.1f (%s) end2\n", e.a, e.b, t.c_str());
+    const bool past_end = std::trunc(e.b) < 0;  // the ending runs past the end of the line
+    const double b = past_end ? e.a + OPEN_ENDING_LENGTH : e.b;
+    // Notes, texts or curves that reach the bracket's line lift the bracket over them.
+    const double lift = std::max(0.0, reach_top(e.a + 1, b) + ENDING_CLEAR - ENDING_TOP);
+    if (lift > 0) a2b("gsave 0 %.1f T ", lift);
+    a2b("%.1f %.1f (%s) %s\n", e.a, b, t.c_str(), !past_end && e.type == E_CLOSED ? "end1" : "end2");
+    if (lift > 0) a2b("grestore\n");
+    lifts[static_cast<size_t>(k)] = lift;
+  }
+  // Recorded once all are placed: an ending does not lift the one that follows it.
+  for (int k = 0; k < num_ending; k++) {
+    const ENDINGS& e = ending[k];
+    const double b = std::trunc(e.b) < 0 ? e.a + OPEN_ENDING_LENGTH : e.b;
+    const double lift = lifts[static_cast<size_t>(k)];
+    reach_box(e.a, b, ENDING_BOTTOM + lift, ENDING_TOP + ENDING_LINE + lift);
   }
   clear_endings();
 }

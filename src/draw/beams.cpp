@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/extents.h"
 #include "layout/navigation.h"
 #include "layout/stems.h"
 #include "output/buffer.h"
@@ -252,12 +253,15 @@ float rest_under_beam(float x, int head, BEAM* bm) {
 
 void drawBeam(float x1, float x2, float dy, const BEAM* bm) {
   const float shift = static_cast<float>(bm->stem) * dy;
-  a2b("%.1f %.1f %.1f %.1f %.1f bm\n", x1, beam_y(bm, x1) - shift, x2, beam_y(bm, x2) - shift,
-      bm->t);
+  const float y1 = beam_y(bm, x1) - shift, y2 = beam_y(bm, x2) - shift;
+  a2b("%.1f %.1f %.1f %.1f %.1f bm\n", x1, y1, x2, y2, bm->t);
+  reach_line(x1, y1, x2, y2, std::max(bm->t, 0.0f), std::max(-bm->t, 0.0f));  // t hangs below
 }
 
 void drawBeamN(const BEAM* bm, int num, float x) {
-  a2b("%.1f %.1f (%d) bnum\n", x, number_y(bm, x), num);
+  const float y = number_y(bm, x);
+  a2b("%.1f %.1f (%d) bnum\n", x, y, num);
+  reach_number(x, y);
 }
 
 void drawBeams(BEAM* bm) {

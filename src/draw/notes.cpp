@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
+#include "draw/extents.h"
 #include "format/format.h"
 #include "output/buffer.h"
 #include "parse/keys.h"
@@ -22,6 +24,27 @@ constexpr double ANN_BELOW_DEFAULT = -12.01;  // annotation 12 points below the 
 constexpr double REST_TEXT_HEIGHT = 38.0;     // chord symbols and annotations of rests
 constexpr int MAXFLAGS = 4;              // flag procedures exist for 1 to 4 flags
 constexpr double UNISON_STEM = 20.0;     // second stem of a unison in a chord
+constexpr double FLAG_REACH = 17.4;      // flags hang this far from the stem end, towards the head
+constexpr double FLAG_WIDTH = 7;         // and reach this far right of the stem
+constexpr double GRACE_HEAD = 2.3;       // half the size of a grace-note head
+constexpr double GRACE_FLAG_TOP = 10;    // a single grace note's stem, flag and slash end here
+constexpr double GRACE_ACC_REACH = 6.3;  // a grace-note accidental reaches this far up and down
+constexpr double GRACE_LEDGER = 3;       // half the length of a grace-note ledger line
+constexpr double LEDGER = 7;             // half the length of the long ledger line
+constexpr double MARK_HALF_WIDTH = 7.5;  // half the width of the widest mark above a note
+
+/// How far the accidental of code acc reaches below and above the height of its head.
+struct AccReach {
+  double below, above;
+};
+AccReach acc_reach(int acc) {
+  switch (acc) {
+    case A_SH: return {8.3, 8.3};
+    case A_NT: return {7.95, 7.95};
+    case A_DSH: return {3.45, 3.45};
+    default: return {4, 8.9};  // flats: the stem rises over the head
+  }
+}
 
 /// Height of chord note m.
 int head_y(const SYMBOL& s, int m) { return 3 * s.pits[m] - 54 + s.yadd; }
@@ -65,11 +88,27 @@ const char* grace_acc_proc(int acc) {
   }
 }
 
-/// Raises the chord-symbol height h above the note's heads, stem end, gracing mark and
-/// decorations (top2).
-double raise_over_note(double h, const SYMBOL& s, double top2) {
+/// How far the rest drawn by proc reaches from its position.
+struct RestReach {
+  double left, right, below, above;
+};
+RestReach rest_reach(const char* proc) {
+  const std::string_view p = proc;
+  if (p == "r1") return {3, 3, 3, 6};
+  if (p == "r2") return {3, 3, 0, 3};
+  if (p == "r4") return {2.9, 3.4, -7.9, 8.9};
+  if (p == "r8") return {3.5, 3.4, -7.8, 5.5};
+  if (p == "r16") return {5.2, 3.4, -8.2, 5.5};
+  if (p == "r32") return {5.2, 5, -8.2, 11};
+  return {6.7, 5, -13.7, 11};  // r64: two sixteenth rests, one above the other
+}
+
+/// Raises the chord-symbol height h above the note's heads, stem end, gracing mark,
+/// decorations (top2) and grace notes (graces: the top of the grace notes, -1000 for none).
+double raise_over_note(double h, const SYMBOL& s, double top2, double graces) {
   h = std::max(h, s.ymx + 8.0);
   h = std::max(h, static_cast<double>(s.ys) + 4);
+  h = std::max(h, graces + 4);
   if (has_deco(s, D_GRACE)) h = std::max(h, s.ymx + 12.0);
   return std::max(h, top2);
 }
@@ -83,13 +122,15 @@ void clear_of_chord_symbol(const SYMBOL& s, double achy, double* anny) {
 }
 
 /// Heights of the chord symbol and of the annotation of note s.
-void note_text_heights(const SYMBOL& s, double top2, double* achy, double* anny) {
-  *achy = raise_over_note(s.achy != 0 ? s.achy : ACH_DEFAULT, s, top2);
+void note_text_heights(const SYMBOL& s, double top2, double graces, double* achy, double* anny) {
+  *achy = raise_over_note(s.achy != 0 ? s.achy : ACH_DEFAULT, s, top2, graces);
   if (!s.ann) return;
   const double given = s.ann->y;
   switch (s.ann->p) {
     case ANN_BELOW: *anny = given != 0 ? given : ANN_BELOW_DEFAULT; break;
-    case ANN_ABOVE: *anny = raise_over_note(given != 0 ? given : ACH_DEFAULT, s, top2); break;
+    case ANN_ABOVE:
+      *anny = raise_over_note(given != 0 ? given : ACH_DEFAULT, s, top2, graces);
+      break;
     default: *anny = given != 0 ? given : ACH_DEFAULT; break;
   }
   clear_of_chord_symbol(s, *achy, anny);
@@ -97,12 +138,30 @@ void note_text_heights(const SYMBOL& s, double top2, double* achy, double* anny)
 
 /// Ledger lines from the staff to the note's lowest and highest heads; for a whole note the
 /// line nearest the head is the wide one.
-void draw_ledger_lines(const SYMBOL& s) {
+void draw_ledger_lines(double x, const SYMBOL& s) {
   const char* wide = s.head == HEAD_WHOLE ? "1" : "";
   if (s.ymn < STAFF_BOTTOM_LEDGER)
     for (int y = -6; y >= s.ymn; y -= 6) a2b(" %d hl%s", y, y - 6 < s.ymn ? wide : "");
   if (s.ymx > STAFF_TOP_LEDGER)
     for (int y = 30; y <= s.ymx; y += 6) a2b(" %d hl%s", y, y + 6 > s.ymx ? wide : "");
+  if (s.ymn < STAFF_BOTTOM_LEDGER || s.ymx > STAFF_TOP_LEDGER)
+    reach_box(x - LEDGER, x + LEDGER, std::min(s.ymn, 0), std::max(s.ymx, 24));
+}
+
+/// Ledger lines from the staff out to a grace note at height y, each centred at x.
+void draw_grace_ledger_lines(double x, int y) {
+  if (y < STAFF_BOTTOM_LEDGER)
+    for (int l = -6; l >= y; l -= 6) a2b("%.1f %d ghl ", x, l);
+  else if (y > STAFF_TOP_LEDGER)
+    for (int l = 30; l <= y; l += 6) a2b("%.1f %d ghl ", x, l);
+}
+
+/// Records a stem from the head at (x, y) to its end ys on the side of stem (1 up, -1 down),
+/// with the flags that hang from its end.
+void reach_stem(double x, double y, double ys, int stem, bool flagged) {
+  const double xs = x + stem * 3.5;
+  reach_box(xs - 0.5, xs + 0.5, y, ys);
+  if (flagged) reach_box(xs, xs + FLAG_WIDTH, ys, ys - stem * FLAG_REACH);
 }
 
 /// A mark above the note: base height (stem up / otherwise), raised to a minimum and to clear
@@ -129,6 +188,8 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
   const int y = head_y(s, m);
   const double shhd = s.shhd[m];
   a2b("%.1f %d %s", x + shhd, y, head_proc(s.head));
+  const double half_width = s.head == HEAD_WHOLE ? 6 : 4;
+  reach_box(x + shhd - half_width, x + shhd + half_width, y - HEAD_REACH, y + HEAD_REACH);
 
   // A head displaced beside the stem outside the staff needs its own ledger line.
   if (shhd != 0) {
@@ -140,6 +201,7 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
     const double doty = on_line(y) ? 3 : 0;  // a head on a line has its dots in the space above
     double dotx = dot_offset(s, y) - shhd;   // from the head, which is displaced by shhd
     for (int k = 0; k < s.dots; k++, dotx += DOT_STEP) a2b(" %.1f %.1f dt", dotx, doty);
+    reach_box(x + shhd, x + shhd + dotx, y + doty - 1.5, y + doty + 1.5);
   }
 
   if (const char* acc = acc_proc(s.accs[m])) {
@@ -147,11 +209,14 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
     double fac = 1;
     if (s.wl > 0) fac = std::clamp(1 + 0.3 * (d - w - 3) / s.wl, 1.0, 1.2);
     a2b(" %.1f %s", s.shac[m] * fac, acc);
+    const double ax = x + shhd - s.shac[m] * fac;
+    const AccReach r = acc_reach(s.accs[m]);
+    reach_box(ax - 3.5, ax + 3.5, y - r.below, y + r.above);
   }
 }
 
 // Every mark is drawn from the head position that the heads left in x and y.
-double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
+double draw_decos(double x, const SYMBOL& s, double* tp) {
   const int n = std::clamp(s.dc.n, 0, MAXDC);
   const double ys = s.ys;
   double top = -1000;
@@ -166,6 +231,7 @@ double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
       if (on_line(y) && y >= 0 && y <= 24) y += 3 * sig;  // into a space
       top = std::max(top, static_cast<double>(y));
       a2b(" %d stc", y);
+      reach_box(x - 1.5, x + 1.5, y - 1.5, y + 1.5);
     } else if (code == D_SLIDE) {
       double xc = 5;
       for (int m = 0; m < std::clamp(s.npitch, 0, MAXHD); m++) {
@@ -174,6 +240,7 @@ double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
         if (head_y(s, m) - s.ymn < 10 && dx > xc) xc = dx;
       }
       a2b(" %.1f %.1f sld", static_cast<double>(s.ymn), xc);
+      reach_box(x - xc - 8, x - xc, s.ymn - 6.5, s.ymn);
     }
   }
   const double top1 = top;
@@ -195,15 +262,16 @@ double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
         top = std::max(top, h + 2);
         break;
       case D_ROLL:
-        if (s.stem == 1) {
-          a2b(" %.2f cpd", std::min(s.y - 5.0, -2.0));  // below the staff
-        } else {
-          const bool dotted_on_line = s.dots > 0 && on_line(static_cast<int>(s.y));
-          const double base = s.y + (dotted_on_line ? 6 : 5);
-          h = std::max({base, 26.0, top + 1});
-          a2b(" %.2f cpu", h);
-          top = std::max(top, h + 8);
+        if (s.stem == 1) {  // below the staff, leaving the marks above as they are
+          h = std::min(s.y - 5.0, -2.0);
+          a2b(" %.2f cpd", h);
+          reach_box(x - 6, x + 6, h - 5.5, h);
+          continue;
         }
+        h = std::max({s.y + (s.dots > 0 && on_line(static_cast<int>(s.y)) ? 6.0 : 5.0), 26.0,
+                      top + 1});
+        a2b(" %.2f cpu", h);
+        top = std::max(top, h + 8);
         break;
       case D_HOLD:
         h = mark_height(s, ys + 4, s.ymx + 6, 27, top, 4);
@@ -221,8 +289,9 @@ double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
         a2b(" %.1f %s", h, s.dc.t[k] == D_UPBOW ? "upb" : "dnb");
         top = std::max(top, h + 10);
         break;
-      default: break;
+      default: continue;
     }
+    reach_box(x - MARK_HALF_WIDTH, x + MARK_HALF_WIDTH, h - 2, top);  // the mark just written
   }
   *tp = top;
   return top1;
@@ -230,7 +299,7 @@ double draw_decos(double /*x*/, const SYMBOL& s, double* tp) {
 
 double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* achy,
                  double* anny) {
-  drawGraceNotes(x, w, d, s);
+  const double graces = drawGraceNotes(x, w, d, s);
 
   const char c = s.stem == 1 ? 'u' : 'd';   // stem side
   const char cc = s.stem == 1 ? 'd' : 'u';  // the other side, for a unison's second stem
@@ -246,17 +315,22 @@ double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* 
       stem_written = true;
       if (s.stem != 0) a2b(" %.1f s%c", slen, c);
       if (fl == 1 && flags > 0) a2b(" %.1f f%d%c", slen, flags, c);
+      if (s.stem != 0) reach_stem(x, s.y, s.ys, s.stem, fl == 1 && flags > 0);
     }
     if (m > 0 && s.pits[m] == s.pits[m - 1]) {  // a unison: a second stem the other way
       if (s.stem != 0) a2b(" %.2f s%c", UNISON_STEM, cc);
       if (flags > 0) a2b(" %.1f f%d%c", UNISON_STEM, flags, cc);
+      if (s.stem != 0) {
+        const double y = head_y(s, m);
+        reach_stem(x, y, y - s.stem * UNISON_STEM, -s.stem, flags > 0);
+      }
     }
   }
 
   double top2 = 0;
   const double top1 = draw_decos(x, s, &top2);
-  draw_ledger_lines(s);
-  note_text_heights(s, top2, achy, anny);
+  draw_ledger_lines(x, s);
+  note_text_heights(s, top2, graces, achy, anny);
   a2b("\n");
   return top1;
 }
@@ -270,6 +344,8 @@ void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny) 
                      : s.head == HEAD_OPEN ? "r2"
                                            : short_rests[std::clamp(s.flags, 0, 4)];
   a2b("%.2f %.0f %s", x, yy, proc);
+  const RestReach r = rest_reach(proc);
+  reach_box(x - r.left, x + r.right, std::round(yy) + r.below, std::round(yy) + r.above);
 
   // The dots keep the spacing of the rest's own height, also under a beam.
   const int y = static_cast<int>(s.y);
@@ -286,9 +362,9 @@ void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny) 
   a2b("\n");
 }
 
-void drawGraceNotes(double x, double w, double d, const SYMBOL& s) {
+double drawGraceNotes(double x, double w, double d, const SYMBOL& s) {
   int n = std::clamp(s.gr.n, 0, MAXGR);
-  if (n == 0) return;
+  if (n == 0) return NO_GRACES;
   int first = 0;  // index in s.gr of the first grace note drawn
   if (n > MAXGRDRAW) {
     putfmt(stderr, ">>> %d grace notes before one note, drawing the last %d\n", n, MAXGRDRAW);
@@ -357,18 +433,28 @@ void drawGraceNotes(double x, double w, double d, const SYMBOL& s) {
     for (int i = 0; i < n; i++) py[i] = a * px[i] + b;
   }
 
+  double top = NO_GRACES;
   for (int i = 0; i < n; i++) {
     if (n > 1) a2b("%.1f %.1f %.1f gnt ", xg[i], yg[i], py[i] - yg[i]);
-    else a2b("%.1f %.1f %.1f gn1 ", xg[i], yg[i], 10.0);  // flag and slash
-    if (const char* acc = grace_acc_proc(ga[i])) a2b("%.1f %.1f %s ", xg[i] - 4.5, yg[i], acc);
+    else a2b("%.1f %.1f %.1f gn1 ", xg[i], yg[i], GRACE_FLAG_TOP);  // flag and slash
+    const double stem_top = n > 1 ? py[i] : yg[i] + GRACE_FLAG_TOP;
+    reach_box(xg[i] - GRACE_HEAD, xg[i] + (n > 1 ? GRACE_HEAD : 6.5), yg[i] - GRACE_HEAD, stem_top);
+    top = std::max(top, stem_top);
+    if (const char* acc = grace_acc_proc(ga[i])) {
+      a2b("%.1f %.1f %s ", xg[i] - 4.5, yg[i], acc);
+      reach_box(xg[i] - 7, xg[i] - 2, yg[i] - GRACE_ACC_REACH, yg[i] + GRACE_ACC_REACH);
+      top = std::max(top, yg[i] + GRACE_ACC_REACH);
+    }
     const int y = static_cast<int>(yg[i]);
-    if (y < STAFF_BOTTOM_LEDGER) a2b("%.1f %d ghl ", xg[i], on_line(y) ? y : y + 3);
-    else if (y > STAFF_TOP_LEDGER) a2b("%.1f %d ghl ", xg[i], on_line(y) ? y : y - 3);
+    draw_grace_ledger_lines(xg[i], y);
+    reach_box(xg[i] - GRACE_LEDGER, xg[i] + GRACE_LEDGER, std::min(y, 0), std::max(y, 24));
   }
-  if (n > 1)
+  if (n > 1) {
     a2b("%.1f %.1f %.1f %.1f %s ", px[0], py[0], px[n - 1], py[n - 1], bagpipe ? "gbm3" : "gbm2");
+    reach_line(px[0], py[0], px[n - 1], py[n - 1], 5.5, 0.7);  // the beams hang from the line
+  }
 
-  if (!slurgraces) return;
+  if (!slurgraces) return top;
   // The slur from the lowest grace note to the main note.
   int ii = 0;
   for (int i = 1; i < n; i++)
@@ -400,4 +486,6 @@ void drawGraceNotes(double x, double w, double d, const SYMBOL& s) {
   const double x2 = bet2 * x3 + (1 - bet2) * x0, y2 = bet2 * y3 + (1 - bet2) * y0 - dy2;
   a2b(" %.1f %.1f %.1f %.1f", x1, y1, x2, y2);
   a2b(" %.1f %.1f %.1f %.1f gsl\n", x3, y3, x0, y0);
+  reach_curve(x0, y0, x1, y1, x2, y2, x3, y3, 0.5);
+  return top;
 }

@@ -9,6 +9,7 @@
 struct SYMBOL;
 
 constexpr int MAXGRDRAW = 20;  ///< grace notes drawn before one note: the last ones, nearest it
+constexpr double NO_GRACES = -1000;  ///< the height drawGraceNotes gives a note without graces
 
 /// Writes note s at x, with its grace notes, heads, stem, flags (when fl is 1), decorations and
 /// ledger lines, on one output line. w is the room the note needs (its wl plus the previous
@@ -31,7 +32,9 @@ double draw_decos(double x, const SYMBOL& s, double* tp);
 /// are set to the height of chord symbols and annotations of rests, 38 (an annotation that
 /// shares the rest with a chord symbol goes one line higher).
 void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny);
-/// Writes the grace notes of s that lead into the note at x: heads, accidentals, ledger lines,
-/// a slashed flag for a single one or a fitted beam for a group, and the slur to the note when
-/// slurgraces is set. More than MAXGRDRAW are cut to the last MAXGRDRAW with one report.
-void drawGraceNotes(double x, double w, double d, const SYMBOL& s);
+/// Writes the grace notes of s that lead into the note at x: heads, accidentals, every ledger
+/// line between the staff and a grace note outside it, a slashed flag for a single one or a
+/// fitted beam for a group, and the slur to the note when slurgraces is set. More than
+/// MAXGRDRAW are cut to the last MAXGRDRAW with one report. Returns the height that the grace
+/// notes reach with their stems, beams and accidentals (NO_GRACES when there are none).
+double drawGraceNotes(double x, double w, double d, const SYMBOL& s);

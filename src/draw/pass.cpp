@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "draw/bars.h"
 #include "draw/beams.h"
+#include "draw/extents.h"
 #include "draw/notes.h"
 #include "draw/slurs.h"
 #include "format/format.h"
@@ -22,6 +24,9 @@ namespace {
 
 constexpr int BUFFER_MARGIN = 100;  // room left in the page buffer before each symbol
 constexpr double MAX_TEXT_LEAD = 4.0;  // a chord symbol starts at most this far left of its note
+constexpr double STAFF_MIDDLE = 12;  // texts over it stand above the staff, under it below
+constexpr double TEXT_LIFT = 3;   // a text's baseline stands this far over the ink under it
+constexpr double TEXT_DROP = 1;   // a text's capitals stay this far under the ink over it
 
 /// The clef procedure for clef code u, in its small form for a change within the line.
 const char* clef_proc(int u, bool small) {
@@ -43,9 +48,31 @@ const char* clef_proc(int u, bool small) {
   }
 }
 
+/// How far the clef of code u reaches below and above the staff's bottom line, with its octave
+/// mark; the small form is counted at full size.
+std::pair<double, double> clef_heights(int u) {
+  switch (u) {
+    case TREBLE_M8:
+    case TENOR: return {-20.5, 33.6};
+    case TREBLE_P8: return {-8.5, 44};
+    case ALTO_M8: return {-10.5, 24};
+    case ALTO_P8:
+    case BASS_P8: return {0, 34};
+    case ALTO: return {0, 24};
+    case BASS: return {2, 24};
+    case BASS_M8: return {-10.5, 24};
+    case NOCLEF:
+    case NOCLEF_M8:
+    case NOCLEF_P8: return {12, 12};
+    default: return {-8.5, 33.6};  // the treble clef
+  }
+}
+
 /// Draws the clef symbol s at x; the voice's key takes its clef.
 void draw_clef(double x, const SYMBOL& s) {
   a2b("%.1f %s\n", x, clef_proc(s.u, s.v != 0));
+  const auto [lo, hi] = clef_heights(s.u);
+  reach_box(x - 10, x + 10, lo, hi);
   if (voice[ivc].key) voice[ivc].key->data.clef = s.u;
 }
 
@@ -86,13 +113,21 @@ void draw_rest_sym(int i, int inbeam, BEAM* bm) {
 }
 
 /// Writes text (converted) as a chord symbol or annotation of the symbol at x, at height y,
-/// starting up to MAX_TEXT_LEAD left of it; size is the font size it is measured with.
-void draw_text_at(const char* text, double x, double y, double size, const char* proc) {
+/// starting up to MAX_TEXT_LEAD left of it; size is the font size it is measured with. Both
+/// are shown in the chord-symbol font. A text placed above the staff (side 1) goes up over
+/// whatever is drawn under it, one placed below (side -1) down under whatever is drawn over it.
+void draw_text_at(const char* text, double x, double y, double size, const char* proc, int side) {
   std::string t;
   float wid = 0;
   tex_str(text, t, &wid);
   const double spc = std::min(0.4 * wid * size, MAX_TEXT_LEAD);
-  a2b("%.1f %.1f (%s) %s ", x - spc, y, t.c_str(), proc);
+  const double shown = cfmt.achordfont.size;
+  const double x0 = x - spc, x1 = x0 + wid * shown;
+  if (side > 0 && y > STAFF_MIDDLE) y = std::max(y, reach_top(x0, x1) + TEXT_LIFT);
+  if (side < 0 && y < STAFF_MIDDLE)
+    y = std::min(y, reach_bottom(x0, x1) - TEXT_DROP - TEXT_ASCENT * shown);
+  a2b("%.1f %.1f (%s) %s ", x0, y, t.c_str(), proc);
+  reach_text(x0, y, wid * shown, shown);
 }
 
 /// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
@@ -101,11 +136,19 @@ void draw_chord_symbols(FILE* fp) {
   for (int i = 0; i < nsym; i++) {
     const SYMBOL& s = sym[i];
     if (s.type != NOTE && s.type != REST) continue;
-    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, cfmt.achordfont.size, "ach");
-    if (s.ann && s.ann->t && s.ann->t[0])
-      draw_text_at(s.ann->t, s.x, s.ann->y, cfmt.annotfont.size, "ann");
+    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, cfmt.achordfont.size, "ach", 1);
+    if (s.ann && s.ann->t && s.ann->t[0]) {
+      const int side = s.ann->p == ANN_ABOVE ? 1 : s.ann->p == ANN_BELOW ? -1 : 0;
+      draw_text_at(s.ann->t, s.x, s.ann->y, cfmt.annotfont.size, "ann", side);
+    }
   }
   a2b("\n");
+}
+
+/// Writes a lyric hyphen at (x, y), of the given width in the vocal font of the given size.
+void draw_hyphen(double x, double y, double width, double size) {
+  a2b("%.1f %.1f whf ", x, y);
+  reach_box(x, x + width, y, y + 0.4 * size);
 }
 
 /// Number of lyric lines under the symbol: one more than its last line with a syllable.
@@ -120,8 +163,8 @@ int lyric_lines(const SYMBOL& s) {
 void drawSyms(FILE* fp, float bspace, float* bpos) {
   int inbeam = 0;
   BEAM bm;
-  double botnote = 0;
   int nwl = 0;
+  clear_reach();
   for (int i = 0; i < nsym; i++) {
     SYMBOL& s = sym[i];
     nwl = std::max(nwl, lyric_lines(s));
@@ -129,10 +172,7 @@ void drawSyms(FILE* fp, float bspace, float* bpos) {
       rx("PS output exceeds reserved space per staff", " -- increase BUFFSZ1");
     const double x = s.x;
     switch (s.type) {
-      case NOTE:
-        draw_note_sym(i, &inbeam, &bm);
-        botnote = std::min(botnote, s.ymn - 5.0);
-        break;
+      case NOTE: draw_note_sym(i, &inbeam, &bm); break;
       case REST: draw_rest_sym(i, inbeam, &bm); break;
       case BAR:
         if (s.v != 0) set_ending(i);
@@ -160,9 +200,12 @@ void drawSyms(FILE* fp, float bspace, float* bpos) {
   if (ivc == ivc0) drawEnds();
   clear_endings();  // endings collected by the other voices are dropped
 
-  float botpos = static_cast<float>(std::min(-static_cast<double>(bspace), botnote));
-  if (nwl > 0) drawVocals(fp, nwl, static_cast<float>(botnote), bspace, &botpos);
-  *bpos = botpos;
+  // The lowest point of everything drawn so far, the heads 5 under their centres: stems, beams,
+  // tuplet numbers, marks, grace notes, slurs and texts under the staff count as well.
+  const float botnote = staff_reach.lowest;
+  float botpos = std::min(-bspace, botnote);
+  if (nwl > 0) drawVocals(fp, nwl, botnote, bspace, &botpos);
+  *bpos = std::min(botpos, staff_reach.lowest);  // the lyrics' descenders too
 }
 
 void drawVocals(FILE* fp, int nwl, float botnote, float bspace, float* botpos) {
@@ -194,16 +237,19 @@ void drawVocals(FILE* fp, int nwl, float botnote, float bspace, float* botpos) {
       if (hyphen_after) word.pop_back();
       if (hyphen_pending) {  // centred in the gap before this syllable, where it starts
         const double g = (x0 - 0.4 * width_of(word, nullptr)) - lastx;
-        a2b("%.1f %.1f whf ", lastx + 0.5 * g - 0.5 * hyphen_width, y);
+        draw_hyphen(lastx + 0.5 * g - 0.5 * hyphen_width, y, hyphen_width, size);
       }
       hyphen_pending = hyphen_after;
       if (word == "_") {  // the previous word is held: an extender line under this note
         if (lastx < 0 && i > 0) lastx = sym[i - 1].x + sym[i - 1].wr;
-        if (lastx >= 0 && x0 + 1 > lastx + 3) a2b("%.1f %.1f %.1f wln ", lastx + 3, x0 + 1, y);
+        if (lastx >= 0 && x0 + 1 > lastx + 3) {
+          a2b("%.1f %.1f %.1f wln ", lastx + 3, x0 + 1, y);
+          reach_box(lastx + 3, x0 + 1, y - 0.5, y + 0.5);
+        }
         continue;
       }
       if (word == "^") {  // a hyphen of its own under this note
-        a2b("%.1f %.1f whf ", x0, y);
+        draw_hyphen(x0, y, hyphen_width, size);
         lastx = x0 + hyphen_width;
         continue;
       }
@@ -213,10 +259,13 @@ void drawVocals(FILE* fp, int nwl, float botnote, float bspace, float* botpos) {
         x0 -= 3 * cwid('1') * size * f;  // a verse number stands left of the note
       else
         x0 -= 0.4 * wid;
-      if (t != " ") a2b("(%s) %.1f %.1f wd ", t.c_str(), x0, y);
+      if (t != " ") {
+        a2b("(%s) %.1f %.1f wd ", t.c_str(), x0, y);
+        reach_text(x0, y, wid, size);
+      }
       lastx = x0 + wid;
     }
-    if (hyphen_pending) a2b("%.1f %.1f whf ", lastx + 5, y);
+    if (hyphen_pending) draw_hyphen(lastx + 5, y, hyphen_width, size);
     a2b("\n");
     y -= lskip;
   }

@@ -9,6 +9,7 @@
 
 #include "draw/bars.h"
 #include "draw/beams.h"
+#include "draw/extents.h"
 #include "draw/notes.h"
 #include "layout/navigation.h"
 #include "output/buffer.h"
@@ -631,6 +632,7 @@ float outSlur(float x1, float y1, float x2, float y2, float s, float height, flo
       x1, y1 + shift + s * t, s * t,
       k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift,
       x2, y2 + shift, x1, y1 + shift);
+  reach_curve(x1, y1 + shift, k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift, x2, y2 + shift, 1.2);
   return curve_extreme(s, y1, k.yy1, k.yy2, y2) + shift + s;  // the outer curve lies 1 further out
 }
 
@@ -789,6 +791,8 @@ void draw_bracket(int p, int j1, int j2) {
   a2b("%.1f %.1f %.1f %.1f hbr ", b.x1, b.y1, b.xm - 6, on_line(b.xm, b.ym, b.sl, b.xm - 6));
   a2b("%.1f %.1f %.1f %.1f hbr ", b.x2, b.y2, b.xm + 6, on_line(b.xm, b.ym, b.sl, b.xm + 6));
   a2b("%.1f %.1f (%d) bnum\n", b.xm, 0.5f * (b.y1 + b.y2) - 4, p);
+  reach_line(b.x1, b.y1, b.x2, b.y2, 3.5, 0.5);  // the line with its hooks
+  reach_number(b.xm, 0.5f * (b.y1 + b.y2) - 4);
 }
 
 void drawNPletBkts() {

@@ -1,5 +1,7 @@
 #include "input/tunes.h"
 
+#include <algorithm>
+
 #include "format/format.h"
 #include "input/fields.h"
 #include "input/pseudo.h"
@@ -27,6 +29,8 @@ int do_this_tune = 0;
 namespace {
 
 constexpr size_t EPSF_TITLELEN = 98;  // characters kept of the title in an EPS file's header
+constexpr float EPSF_MARGIN = 5;      // an EPS file's box runs this far around the staves
+constexpr float EPSF_MARGIN_OUT = 2;  // and this far around what reaches further out
 
 // The selectors of the file being processed, as doFile received them.
 struct Selectors {
@@ -89,8 +93,12 @@ void write_epsf() {
   if (title.size() > EPSF_TITLELEN) title.resize(EPSF_TITLELEN);
   FILE* feps = std::fopen(name.c_str(), "w");
   if (!feps) rx("Cannot open output file ", name.c_str());
-  init_ps(feps, title, 1, cfmt.leftmargin - 5, posy + bposy - 5,
-          cfmt.leftmargin + cfmt.staffwidth + 5, cfmt.pageheight - cfmt.topmargin);
+  // The box: the staff width and 5 points around it, wider where labels, braces or music
+  // reach out of it.
+  const float left = std::min(-EPSF_MARGIN, bleft - EPSF_MARGIN_OUT);
+  const float right = std::max(cfmt.staffwidth + EPSF_MARGIN, bright + EPSF_MARGIN_OUT);
+  init_ps(feps, title, 1, cfmt.leftmargin + left, posy + bposy - EPSF_MARGIN,
+          cfmt.leftmargin + right, cfmt.pageheight - cfmt.topmargin);
   init_epsf(feps);
   write_buffer(feps);
   putfmt(stderr, "\n[%s] %s", name.c_str(), info.title.c_str());

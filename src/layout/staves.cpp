@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/extents.h"
 #include "format/format.h"
 #include "layout/alignment.h"
 #include "output/buffer.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr float BRACE_HEIGHT = 120;  // height of the brace procedure at scale 1
 constexpr float LABEL_RAISE = 8;     // a label's middle line stands this high over the staff bottom
 constexpr float MIN_BRACE_LABEL = 18;  // a brace label stays at least this far left of the staff
+constexpr float BRACE_X = -8;          // a brace is drawn from here
+constexpr float BRACE_REACH_LEFT = 1.3f;  // and reaches this far further left
+constexpr float BRACKET_X = -3;        // a bracket's line is drawn from here
+constexpr float BRACKET_REACH_LEFT = 3;   // and reaches this far further left
 
 // The drawn voices of the group of count voices from v (voices that do not exist are not
 // part of it): how many, and the lowest and highest of their staff offsets.
@@ -127,6 +132,7 @@ float voice_label(FILE*, const std::string& label, float h, float xc, float dx0,
     const float x = xc + w / 2 > dx0 ? dx0 - w / 2 : xc;
     const float y = h + LABEL_RAISE + static_cast<float>(n - 1 - 2 * k) * size / 2;
     a2b(" %.2f %.2f M (%s) cshow\n", x, y, text.c_str());
+    reach_x(x - w / 2, x + w / 2);
   }
   return wmax;
 }
@@ -166,15 +172,20 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
         if (vc.brace == 1) H += 15;
         if (vc.brace > 2) H -= 8;
         const bool braced = g.drawn >= 2 || vc.brace == 1;
-        if (braced) a2b(" %.4f %.1f %.1f brace\n", H / BRACE_HEIGHT, -8.0, yc);
+        if (braced) {
+          a2b(" %.4f %.1f %.1f brace\n", H / BRACE_HEIGHT, BRACE_X, yc);
+          reach_x(BRACE_X - BRACE_REACH_LEFT, BRACE_X);
+        }
         // the label of a voice left out goes with it, unless it names the braced staves
         if (braced || vc.draw) voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
       }
     }
     if (vc.bracket > 0) {
       const Group g = group_of(v, vc.bracket, htab);
-      if (g.drawn >= 2 || (vc.bracket == 1 && g.drawn == 1))
-        a2b("\n %.1f -3 %.1f bracket\n", g.hmax - g.hmin + 30, hsys - g.hmax - 3);
+      if (g.drawn >= 2 || (vc.bracket == 1 && g.drawn == 1)) {
+        a2b("\n %.1f %.0f %.1f bracket\n", g.hmax - g.hmin + 30, BRACKET_X, hsys - g.hmax - 3);
+        reach_x(BRACKET_X - BRACKET_REACH_LEFT, BRACKET_X);
+      }
     }
   }
 }

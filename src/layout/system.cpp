@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/extents.h"
 #include "draw/pass.h"
 #include "draw/slurs.h"
 #include "format/format.h"
@@ -34,6 +35,7 @@ constexpr int SYSTEM_BUFFER = 3000;  // room made in the page buffer before each
 constexpr int STAFF_HEIGHT = 24;     // bottom to top line of a staff
 constexpr float STAFF_LINE_WIDTH = 0.8f;
 constexpr int VOICE_CAP = 1000000;   // voice numbers of -V are read up to this
+constexpr float STAFF_CLEARANCE = 4; // the ink of a staff keeps this far from the staff above
 
 bool block_holds_music() {
   for (int v = 0; v < nvoice; v++)
@@ -116,9 +118,28 @@ float opening_width() {
   return wid0;
 }
 
+// The staff written last in the block, which the next staff keeps clear of.
+struct StaffAbove {
+  bool drawn = false;  // none yet: the next staff is the block's first
+  STAFF_REACH reach;   // what its drawing reached
+  float gap = 0;       // from its bottom line down to the present position, in staff points
+  float indent = 0;    // how far its x lie right of the staff's start
+};
+
+// How much lower than the separations put it a staff must stand whose drawing reached r, with
+// room above its top line: so far that its ink keeps STAFF_CLEARANCE from the ink of the staff
+// above, and, for the first staff of a block, that nothing of it rises over the position
+// where it starts (the heading or the text before it ends there).
+float extra_room(const StaffAbove& above, const STAFF_REACH& r, float room, float indent) {
+  if (!above.drawn) return std::max(0.0f, r.highest - STAFF_HEIGHT - room);
+  return reach_overlap(above.reach, r, above.gap + room, indent - above.indent, STAFF_CLEARANCE);
+}
+
 // Writes the staves of one system for the line [ip1, ip2) of width len after the opening
-// block wid0, the drawn voices from top to bottom.
-void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float indent) {
+// block wid0, the drawn voices from top to bottom. Each staff is drawn before the skip down to
+// it is written, so that the skip can make room for what it reaches up to.
+void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float indent,
+                  StaffAbove& above) {
   const float scale = staff_scale();
   float A = cfmt.staffsep, B = cfmt.staffsep;  // within the system, above it
   if (mvoice > 1) {
@@ -134,26 +155,39 @@ void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float inden
     ivc = v;
     nsym = copy_vsyms(v, ip1, ip2, wid0);
     a2b("\n%% --- ln %d vc %d \n", mline, v + 1);
-    bskip(scale * ((drawn == 0 ? B : A) / 2 + STAFF_HEIGHT));
+    const int at = nbuf;  // where the skip down to this staff goes
+    const float room = (drawn == 0 ? B : A) / 2;
     a2b("gsave %.3f %.3f scale %.2f setlinewidth\n", scale, scale, STAFF_LINE_WIDTH);
     if (do_indent) a2b(" %.2f 0 T ", indent);
     a2b("%.2f staff\n", len + wid0);
-    htab[v] = dy;
     const float below = vc.sep > 1000 ? vc.sep - 2000 : vc.sep + A;
     float b = 0;
     drawSyms(fp, below - A / 2, &b);
+    const float extra = extra_room(above, staff_reach, room, indent);
+    if (drawn > 0) dy += extra;  // the first staff's extra moves the whole system
+    htab[v] = dy;
     if (++drawn == mvoice) mstave_deco(fp, ip1, ip2, wid0, dy, htab);
     a2b("grestore\n");
+    bskip_at(at, scale * (room + STAFF_HEIGHT + extra));
     bskip(-scale * b);
+    buffer_reach(scale * (indent + staff_reach.left), scale * (indent + staff_reach.right));
     dy += A / 2 + STAFF_HEIGHT - b;
+    above.drawn = true;
+    above.reach = staff_reach;
+    above.gap = -b;
+    above.indent = indent;
   }
-  if (mvoice > 1) bskip(scale * (B / 2 - A / 2));
+  if (mvoice > 1) {
+    bskip(scale * (B / 2 - A / 2));
+    above.gap += B / 2 - A / 2;
+  }
 }
 
 // Sets the block staff line by staff line.
 void write_lines(FILE* fp) {
   const int end = xp_end();
   int ip1 = xp[0].next;
+  StaffAbove above;
   while (ip1 != end) {
     ip1 = contract_ksigs(ip1);
     if (ip1 == end) break;  // only clef, key or meter changes were left
@@ -167,7 +201,7 @@ void write_lines(FILE* fp) {
     const float len = set_glue(ip1, ip2, width);
     check_bars1(ip1, ip2);
     check_bars2(ip1, ip2);
-    write_system(fp, ip1, ip2, wid0, len, indent);
+    write_system(fp, ip1, ip2, wid0, len, indent, above);
     buffer_eob(fp);
     do_indent = do_meter = 0;
     ip1 = ip2;

@@ -1,5 +1,6 @@
 #include "output/buffer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 
@@ -21,6 +22,8 @@ float posx = 0;
 float posy = 0;
 int in_page = 0;
 std::string mbf;
+float bleft = 0;
+float bright = 0;
 
 namespace {
 
@@ -53,10 +56,32 @@ void bskip(float h) {
   }
 }
 
+void bskip_at(int at, float h) {
+  if (!(h * h > 0.0001f)) return;
+  at = std::clamp(at, 0, nbuf);
+  const int end = nbuf;
+  a2b("0 %.2f T\n", -h);  // at the end first, with the overflow check
+  const int len = nbuf - end;
+  std::rotate(buf.begin() + at, buf.begin() + end, buf.begin() + nbuf);
+  bposy -= h;
+  // Units that end after the skip end that much further down the buffer and the page.
+  for (int i = 0; i < ln_num; i++)
+    if (ln_buf[i] > at) {
+      ln_buf[i] += len;
+      ln_pos[i] -= h;
+    }
+}
+
+void buffer_reach(float x0, float x1) {
+  bleft = std::min({bleft, x0, x1});
+  bright = std::max({bright, x0, x1});
+}
+
 void clear_buffer() {
   nbuf = 0;
   bposy = 0;
   ln_num = 0;
+  bleft = bright = 0;
 }
 
 void init_pdims() {

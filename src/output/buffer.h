@@ -27,11 +27,19 @@ extern float posx;      ///< current horizontal origin on the page (pt from the 
 extern float posy;      ///< current vertical position on the page (pt from the page origin)
 extern int in_page;     ///< 1 while a page of the multi-page output is open
 extern std::string mbf; ///< scratch line for one piece of PostScript (at most MBFSZ characters)
+/// Leftmost and rightmost x that the buffered music draws, in points from the left margin
+/// (both 0 while nothing has been recorded).
+extern float bleft, bright;
 
 /// Appends formatted PostScript to the buffer; a buffer overflow is fatal.
 void a2b(const char* fmt, ...) NOTASET_PRINTF(1, 2);
 /// Moves the drawing origin down by h points (skips below 0.01 pt are ignored).
 void bskip(float h);
+/// As bskip, for everything written from the buffer position at on: the skip goes in there,
+/// before what follows it.
+void bskip_at(int at, float h);
+/// Records that the buffered music draws from x0 to x1 (points from the left margin).
+void buffer_reach(float x0, float x1);
 /// Marks the end of an unbreakable unit; writes the buffer, or keeps holding it back. When the
 /// line marks run out, the held-back buffer is written early with a warning.
 void buffer_eob(FILE* fp);

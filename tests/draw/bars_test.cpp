@@ -223,6 +223,33 @@ TEST_F(DrawTest, EndingsAtTheLineEndAndLabels) {
   EXPECT_EQ(buffer_text(), "10.0 200.0 (1\\(3\\)) end1\n220.0 270.0 (1) end2\n");
 }
 
+TEST_F(DrawTest, EndingsRiseOverTheMusicUnderThem) {
+  clear_endings();
+  bar(10).v = 1;
+  note(20, {20});
+  SYMBOL& second = bar(90, BAR_RREP);
+  second.v = 2;
+  note(100, {20});
+  bar(170);
+  set_ending(0);
+  set_ending(2);
+  // a note reaching 53 under the first ending: its line goes 2 over it; the second, next to
+  // it, stays at its height
+  reach_box(40, 48, 30, 53);
+  clear_buffer();
+  drawEnds();
+  EXPECT_EQ(buffer_text(), "gsave 0 5.0 T 10.0 87.0 (1) end1\ngrestore\n90.0 170.0 (2) end2\n");
+  EXPECT_NEAR(reach_top(20, 80), 55.4, 1e-4);  // what the bracket itself reaches
+  EXPECT_NEAR(reach_top(100, 160), 50.4, 1e-4);
+  // ink reaching 48 or less leaves the bracket where it is (a chord symbol at 38 reaches 46.6)
+  clear_reach();
+  reach_box(40, 48, 30, 48);
+  set_ending(0);
+  clear_buffer();
+  drawEnds();
+  EXPECT_EQ(buffer_text(), "10.0 87.0 (1) end1\n");
+}
+
 TEST_F(DrawTest, SurplusEndingsAreDroppedWithOneReport) {
   clear_endings();
   for (int k = 0; k < 23; k++) bar(10 + 10 * k).v = 3;

@@ -1,6 +1,7 @@
 // tests/draw/draw_fixture.h
 /// A staff line built by hand for the drawing tests: one voice in the treble clef, the output
-/// state of the output tests (standard format, empty page buffer, nothing written), and symbols
+/// state of the output tests (standard format, empty page buffer, nothing written), nothing
+/// recorded of the staff's reach, and symbols
 /// with the positions, heights and stems that the layout gives them.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/extents.h"
 #include "output/output_fixture.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
@@ -31,6 +33,7 @@ class DrawTest : public OutputTest {
     nsym = 0;
     bagpipe = 0;
     slurgraces = 0;
+    clear_reach();
   }
   void TearDown() override {
     for (SYMBOL& s : sym)

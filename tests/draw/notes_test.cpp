@@ -265,12 +265,12 @@ TEST_F(NoteTest, RestsOfEveryLength) {
 }
 
 TEST_F(NoteTest, GraceNotes) {
-  // one grace note: a flag and a slash, stem 10
+  // one grace note: a flag and a slash, stem 10; its top is the stem's end
   SYMBOL& s = note(50, {20});
   s.gr.n = 1;
   s.gr.p[0] = 22;  // B, above the note
   clear_buffer();
-  drawGraceNotes(s.x, 12, 12, s);
+  EXPECT_DOUBLE_EQ(drawGraceNotes(s.x, 12, 12, s), 22);
   EXPECT_EQ(buffer_text(), "41.0 12.0 10.0 gn1 ");
 
   // a group: stems reach one fitted beam, accidentals before the heads, a ledger line below
@@ -284,6 +284,12 @@ TEST_F(NoteTest, GraceNotes) {
             "33.0 -9.0 12.5 gnt 28.5 -9.0 gsh0 33.0 -6 ghl 40.0 -3.0 10.0 gnt "
             "35.0 3.5 42.0 7.0 gbm2 ");
 
+  // the top of a group is its beam's end
+  EXPECT_DOUBLE_EQ(drawGraceNotes(s.x, 12, 12, s), 7);
+  s.gr.n = 0;
+  EXPECT_EQ(drawGraceNotes(s.x, 12, 12, s), NO_GRACES);
+  s.gr.n = 2;
+
   // the slur to the note, from the lowest grace note
   slurgraces = 1;
   clear_buffer();
@@ -291,6 +297,52 @@ TEST_F(NoteTest, GraceNotes) {
   EXPECT_NE(buffer_text().find(" 37.8 -15.4 46.2 -13.6 49.0 -10.0 35.0 -13.0 gsl\n"),
             std::string::npos)
       << buffer_text();
+}
+
+TEST_F(NoteTest, GraceNotesGetEveryLedgerLineOutToThem) {
+  struct Case {
+    const char* what;
+    int pitch;
+    const char* lines;
+  };
+  // a grace note alone before G, at x 48 below the note and 51 above it
+  const Case cases[] = {
+      {"B below: one", 15, "48.0 -9.0 10.0 gn1 48.0 -6 ghl "},
+      {"G on the second line below", 13, "48.0 -15.0 10.0 gn1 48.0 -6 ghl 48.0 -12 ghl "},
+      {"F below it", 12, "48.0 -18.0 10.0 gn1 48.0 -6 ghl 48.0 -12 ghl 48.0 -18 ghl "},
+      {"C far below", 9, "48.0 -27.0 10.0 gn1 48.0 -6 ghl 48.0 -12 ghl 48.0 -18 ghl 48.0 -24 ghl "},
+      {"a above: one", 28, "51.0 30.0 10.0 gn1 51.0 30 ghl "},
+      {"d in the space over the second line", 31, "51.0 39.0 10.0 gn1 51.0 30 ghl 51.0 36 ghl "},
+      {"g in the staff: none", 27, "51.0 27.0 10.0 gn1 "},
+  };
+  for (const Case& c : cases) {
+    nsym = 0;
+    SYMBOL& s = note(60, {20});
+    s.gr.n = 1;
+    s.gr.p[0] = c.pitch;
+    clear_buffer();
+    drawGraceNotes(s.x, 12, 12, s);
+    EXPECT_EQ(buffer_text(), c.lines) << c.what;
+  }
+}
+
+TEST_F(NoteTest, ChordSymbolClearsTheGraceNotesOverTheNote) {
+  // "{a}g": a grace note a line above the note, its stem reaching 40
+  SYMBOL& s = note(60, {27});
+  s.ach = "G";
+  s.gr.n = 1;
+  s.gr.p[0] = 28;
+  double achy = 0;
+  drawn(s, 1, &achy);
+  EXPECT_DOUBLE_EQ(achy, 30 + 10 + 4);  // 4 over the grace note's stem, as over a stem
+  annotate(s, "x", ANN_ABOVE);
+  double anny = 0;
+  draw_note(s.x, 12, 20, s, 1, &achy, &anny);
+  EXPECT_DOUBLE_EQ(anny, 44 + cfmt.achordfont.size);  // over it and a line over the chord symbol
+  // grace notes under the staff leave the chord symbol where it was
+  s.gr.p[0] = 15;
+  drawn(s, 1, &achy);
+  EXPECT_DOUBLE_EQ(achy, 38.01);
 }
 
 TEST_F(NoteTest, LongGraceGroupKeepsTheLastTwenty) {

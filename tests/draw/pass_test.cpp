@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "draw/bars.h"
@@ -28,6 +30,14 @@ class PassTest : public DrawTest {
     std::string s;
     set_font_str(s, f);
     return s;
+  }
+
+  /// An empty line: no symbol keeps anything of an earlier one.
+  void fresh_line() {
+    for (SYMBOL& s : sym)
+      if (s.ksig || s.ann) zeroSym(&s, "test");
+    std::fill(sym.begin(), sym.end(), SYMBOL{});
+    nsym = 0;
   }
 
   /// The note at x with syllable text on lyric line j.
@@ -177,6 +187,84 @@ TEST_F(PassTest, LowestPointReached) {
   note(40, {14});             // a head at -12 reaches 5 lower
   pass(10, &bpos);
   EXPECT_FLOAT_EQ(bpos, -17);
+}
+
+// Everything drawn under the staff counts, not only the heads; with no space reserved the
+// lowest point is that of the ink.
+TEST_F(PassTest, LowestPointCoversAllThatIsDrawnBelowTheStaff) {
+  struct Case {
+    const char* what;
+    std::function<void()> line;
+    float lowest;
+  };
+  const Case cases[] = {
+      {"heads in the staff: the bottom line", [this] { note(20, {20}); }, 0},
+      {"a stem down to -5", [this] { note(20, {23}); }, -5},
+      {"a staccato under a head on the bottom line",
+       [this] { note(20, {18}).dc = DECO{1, 0, {D_STACC}}; }, -6 - 1.5f},
+      {"a roll under a note with its stem up",
+       [this] { note(20, {20}).dc = DECO{1, 0, {D_ROLL}}; }, -2 - 5.5f},
+      {"a grace note far below", [this] {
+         SYMBOL& s = note(40, {20});
+         s.gr.n = 1;
+         s.gr.p[0] = 11;  // at -21
+       }, -21 - 2.3f},
+      {"an annotation below", [this] { annotate(note(20, {20}), "p", ANN_BELOW); },
+       -12.01f - 0.22f * 12},
+      {"a verse, with its descenders", [this] { sing(20, "gap"); },
+       -23 - 0.22f * 13},
+  };
+  for (const Case& c : cases) {
+    fresh_line();
+    c.line();
+    float bpos = 0;
+    pass(0, &bpos);
+    EXPECT_NEAR(bpos, c.lowest, 1e-4) << c.what;
+  }
+
+  // a beam under the staff and the tuplet number under it
+  fresh_line();
+  for (int k = 0; k < 3; k++) {
+    SYMBOL& s = note(100 + 20 * k, {24 - k}, HEAD_FILLED, 1, -1);
+    s.word_st = k == 0;
+    s.word_end = k == 2;
+  }
+  sym[0].p_plet = sym[0].r_plet = 3;
+  float bpos = 0;
+  const std::string ps = pass(0, &bpos);
+  const size_t number = ps.find(" (3) bnum");
+  ASSERT_NE(number, std::string::npos) << ps;
+  const size_t y = ps.rfind(' ', number - 1);
+  EXPECT_FLOAT_EQ(bpos, std::stof(ps.substr(y + 1, number - y - 1))) << ps;
+  EXPECT_LT(bpos, -12);  // 12 under the beam, which hangs under the staff
+
+  // a slur under low notes reaches lower than their heads
+  fresh_line();
+  note(20, {16}).slur_st = 1;
+  note(60, {16});
+  note(100, {16}).slur_end = 1;
+  pass(0, &bpos);
+  EXPECT_LT(bpos, -6 - 5 - 2);
+}
+
+TEST_F(PassTest, TextsStandClearOfTheInkUnderThem) {
+  // a chord symbol that runs over a high note next to its own goes over that note, as over
+  // its own (8 over the head); one on a note alone stays at its height
+  note(50, {20}).ach = "Gmaj7";
+  note(62, {30});  // at 36
+  note(150, {20}).ach = "C";
+  // an annotation under the staff goes under the notes over it, and one placed in the
+  // staff's middle or above stays
+  annotate(note(200, {18}), "cresc.", ANN_BELOW);  // E on the bottom line
+  annotate(note(250, {14}), "dim.", ANN_BELOW);    // A two lines under it
+  annotate(note(300, {30}), "x", ANN_DEFAULT);
+  const std::string ps = pass();
+  EXPECT_NE(ps.find("46.0 44.0 (Gmaj7) ach "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 38.0 (C) ach "), std::string::npos) << ps;
+  const float cap = 0.72f * cfmt.achordfont.size;
+  EXPECT_NE(ps.find(strfmt(" %.1f (cresc.) ann ", -5 - 1 - cap)), std::string::npos) << ps;
+  EXPECT_NE(ps.find(strfmt(" %.1f (dim.) ann ", -12 - 5 - 1 - cap)), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 38.0 (x) ann "), std::string::npos) << ps;
 }
 
 TEST_F(PassTest, FullBufferStopsTheProgram) {

@@ -3,6 +3,7 @@
 // the voice selection and the stops of the layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <regex>
@@ -89,8 +90,10 @@ TEST(LayoutE2E, OneVoiceStavesAreStackedByTheStaffSeparation) {
   const RunResult r = run_notaset({fixture("parse_typeset_tune.abc"), "2", "+o", "out.ps"}, "", {}, d.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string ps = pages_of(read_file(d.file("out.ps")));
-  // half of staffsep 46 above the staff's 24 points, at scale 0.7; the first line indented
-  EXPECT_NE(ps.find("\n% --- ln 1 vc 1 \n0 -32.90 T\ngsave 0.700 0.700 scale 0.80 setlinewidth\n"
+  // half of staffsep 46 above the staff's 24 points, at scale 0.7, and 3.4 more: the first
+  // ending's bracket reaches 50.4, 26.4 over the top line, and nothing of the first staff
+  // rises over the end of the heading; the first line indented
+  EXPECT_NE(ps.find("\n% --- ln 1 vc 1 \n0 -35.28 T\ngsave 0.700 0.700 scale 0.80 setlinewidth\n"
                     " 0.00 0 T 704.70 staff\n"),
             std::string::npos)
       << ps;
@@ -99,6 +102,59 @@ TEST(LayoutE2E, OneVoiceStavesAreStackedByTheStaffSeparation) {
   EXPECT_EQ(count_of(ps, "bracket\n"), 0);
   EXPECT_EQ(labels_in(ps), 0);  // one voice without a name: no label
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
+// What the staff of line n and voice v draws: its part of the document.
+std::string staff_text(const std::string& ps, int n, int v) {
+  const size_t at = ps.find(fmt("%% --- ln %.0f", n) + fmt(" vc %.0f \n", v));
+  if (at == std::string::npos) return "";
+  return ps.substr(at, ps.find("% --- ln", at + 1) - at);
+}
+
+// The heights written before each occurrence of the procedure proc ("x y ... proc"): the
+// second number of the call.
+std::vector<double> heights_of(const std::string& text, const std::string& pattern) {
+  std::vector<double> out;
+  const std::regex call("(-?[0-9.]+) (-?[0-9.]+) " + pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();
+       ++it)
+    out.push_back(std::stod((*it)[2]));
+  return out;
+}
+
+TEST(LayoutE2E, StavesMoveApartOnlyWhereTheirInkWouldMeet) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_extremes.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  const std::vector<Staff> staves = staves_of(ps);
+  ASSERT_EQ(staves.size(), 7u) << ps;
+  // the plain lines keep the separations: half of 40 between the staves of the system, half
+  // of 46 between the lines of one voice
+  EXPECT_NE(staff_text(ps, 1, 2).find("\n0 -30.80 T\n"), std::string::npos);
+  EXPECT_NEAR(staves[4].y - staves[5].y, SCALE * (23 + 23 + 24), 0.01);  // from -23 under it
+  // where the notes of the staff above fall far under it and those of the staff below rise
+  // far over it, the lower staff goes down until the heads and the chord symbols keep 4 apart
+  struct Pair {
+    const char* what;
+    int upper_line, upper_voice, lower_line, lower_voice;
+    size_t upper, lower;  // their places in staves
+  };
+  const Pair pairs[] = {{"two voices", 2, 1, 2, 2, 2, 3}, {"one voice", 2, 1, 3, 1, 5, 6}};
+  for (const Pair& p : pairs) {
+    const std::string tune = ps.substr(p.upper < 4 ? 0 : ps.find("Extremes in One Voice"));
+    const std::vector<double> heads = heights_of(staff_text(tune, p.upper_line, p.upper_voice), "hd");
+    const std::vector<double> chords =
+        heights_of(staff_text(tune, p.lower_line, p.lower_voice), "\\([A-G]\\) ach");
+    ASSERT_FALSE(heads.empty()) << p.what;
+    ASSERT_EQ(chords.size(), 4u) << p.what;
+    const double low = *std::min_element(heads.begin(), heads.end()) - 3.5;  // the head's ink
+    const double high = *std::max_element(chords.begin(), chords.end()) + 0.72 * 12;
+    const double gap = (staves[p.upper].y + SCALE * low) - (staves[p.lower].y + SCALE * high);
+    EXPECT_GE(gap, SCALE * 4) << p.what;
+    EXPECT_LT(gap, SCALE * 12) << p.what << ": no further than needed";
+  }
 }
 
 TEST(LayoutE2E, SystemsOfSeveralVoices) {

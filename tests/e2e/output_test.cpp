@@ -119,6 +119,29 @@ TEST(OutputE2E, EpsFilesNumberedFromTheOutputStem) {
   EXPECT_FALSE(file_exists(d.file("tune004.eps")));
 }
 
+TEST(OutputE2E, EpsBoxesHoldWhatReachesPastTheStaves) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_eps_reach.abc"), "+E", "+o", "reach"}, "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"reach001.eps", "reach002.eps"}) expect_valid_eps(d.file(name));
+  // the labels and the brace stand left of the staves, so the box reaches further left than
+  // the 5 points around them; the repeat dots of the block's last bar stand right of its end
+  const std::vector<double> labels = declared_bbox(read_file(d.file("reach001.eps")));
+  const std::vector<double> repeats = declared_bbox(read_file(d.file("reach002.eps")));
+  ASSERT_EQ(labels.size(), 4u);
+  ASSERT_EQ(repeats.size(), 4u);
+  const double left = 42.52, right = left + 493.6;  // the standard margin and staff width
+  EXPECT_LT(labels[0], left - 5 - 10);
+  EXPECT_GT(repeats[2], right + 5);
+  // the ending over the high notes is lifted over them, and the first staff goes down so far
+  // that the bracket stays under the heading
+  const std::string eps = read_file(d.file("reach002.eps"));
+  EXPECT_NE(eps.find("gsave 0 "), std::string::npos);
+  const std::vector<std::vector<double>> ink = gs_bbox(d.file("reach002.eps"));
+  ASSERT_EQ(ink.size(), 1u);
+  EXPECT_LE(ink[0][3], repeats[3]);
+}
+
 TEST(OutputE2E, EpsFileThatCannotBeWrittenEndsTheRun) {
   ScratchDir d;
   std::filesystem::create_symlink("/dev/full", d.file("tune001.eps"));

@@ -29,16 +29,46 @@ TEST_F(BufferTest, SkipsBelowAHundredthOfAPointAreIgnored) {
   EXPECT_EQ(buffer_text(), "0 -0.02 T\n0 10.00 T\n");
 }
 
+TEST_F(BufferTest, ASkipCanGoInBeforeWhatIsWrittenAlready) {
+  use_buffer = 1;  // the tune is held back
+  posy = 770;
+  a2b("head\n");
+  buffer_eob(nullptr);  // a unit that ends before the skip
+  a2b("staff\n");
+  const int at = nbuf;
+  a2b("notes\n");
+  bskip(2);
+  buffer_eob(nullptr);  // one that ends after it
+  bskip_at(at, 10);
+  EXPECT_EQ(buffer_text(), "head\nstaff\n0 -10.00 T\nnotes\n0 -2.00 T\n");
+  EXPECT_FLOAT_EQ(bposy, -12);
+  ASSERT_EQ(ln_num, 2);
+  EXPECT_EQ(ln_buf[0], 5);
+  EXPECT_FLOAT_EQ(ln_pos[0], 0);
+  EXPECT_EQ(ln_buf[1], nbuf);
+  EXPECT_FLOAT_EQ(ln_pos[1], -12);
+  bskip_at(0, 0.005f);  // too small, as for bskip
+  EXPECT_FLOAT_EQ(bposy, -12);
+}
+
 TEST_F(BufferTest, ClearBufferEmptiesTextPositionAndMarks) {
   a2b("%d %s\n", 12, "x");
   bskip(5);
   use_buffer = 1;
   buffer_eob(nullptr);
   EXPECT_EQ(ln_num, 1);
+  buffer_reach(-30, 520);
+  EXPECT_EQ(bleft, -30);
+  EXPECT_EQ(bright, 520);
+  buffer_reach(10, 20);  // within: no change
+  EXPECT_EQ(bleft, -30);
+  EXPECT_EQ(bright, 520);
   clear_buffer();
   EXPECT_EQ(nbuf, 0);
   EXPECT_EQ(bposy, 0.0f);
   EXPECT_EQ(ln_num, 0);
+  EXPECT_EQ(bleft, 0);
+  EXPECT_EQ(bright, 0);
 }
 
 TEST_F(BufferTest, InitPdimsOnlyWhenNoPageIsOpen) {
