@@ -125,7 +125,7 @@ TEST(OutputE2E, EpsBoxesHoldWhatReachesPastTheStaves) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* name : {"reach001.eps", "reach002.eps"}) expect_valid_eps(d.file(name));
   // the labels and the brace stand left of the staves, so the box reaches further left than
-  // the 5 points around them; the repeat dots of the block's last bar stand right of its end
+  // the 5 points around them; the chord symbol of the last note runs past the staff's end
   const std::vector<double> labels = declared_bbox(read_file(d.file("reach001.eps")));
   const std::vector<double> repeats = declared_bbox(read_file(d.file("reach002.eps")));
   ASSERT_EQ(labels.size(), 4u);
