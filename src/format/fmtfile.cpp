@@ -78,8 +78,8 @@ constexpr Keyword fnt(const char* w, FONTSPEC FORMAT::*font) {
   return {w, Kind::FONT, nullptr, nullptr, font};
 }
 
-// The keywords that set one field each; "staffwidth", "strictness", "scale", "playtempo",
-// "auquality", "font" and "end" are handled on their own.
+// The keywords that set one field each; "staffwidth", "strictness", "scale", "lineskipfac",
+// "parskipfac", "playtempo", "auquality", "font" and "end" are handled on their own.
 const Keyword keywords[] = {
     len("pageheight", &FORMAT::pageheight),       len("topmargin", &FORMAT::topmargin),
     len("botmargin", &FORMAT::botmargin),
@@ -90,8 +90,7 @@ const Keyword keywords[] = {
     len("staffsep", &FORMAT::staffsep),           len("sysstaffsep", &FORMAT::sysstaffsep),
     len("systemsep", &FORMAT::systemsep),         len("vocalspace", &FORMAT::vocalspace),
     len("textspace", &FORMAT::textspace),         len("indent", &FORMAT::indent),
-    flt("maxshrink", &FORMAT::maxshrink),         flt("lineskipfac", &FORMAT::lineskipfac),
-    flt("parskipfac", &FORMAT::parskipfac),       flt("strictness1", &FORMAT::strict1),
+    flt("maxshrink", &FORMAT::maxshrink),         flt("strictness1", &FORMAT::strict1),
     flt("strictness2", &FORMAT::strict2),         num("barsperstaff", &FORMAT::barsperstaff),
     num("barnumbers", &FORMAT::barnums),          lgc("titleleft", &FORMAT::titleleft),
     lgc("titlecaps", &FORMAT::titlecaps),         lgc("landscape", &FORMAT::landscape),
@@ -152,14 +151,26 @@ void predefine_font(const char* l, int nch) {
 }
 
 // Music is drawn at scale times its natural size; layout divides by the scale, so a scale of 0
-// or below is refused and the previous one kept.
+// or below is refused and the previous one kept. Others are held within MINSCALE and MAXSCALE.
 void set_scale(const char* l, int nch, FORMAT& f) {
   float v = f.scale;
   g_fltv(l, nch, v);
   if (v > 0)
-    f.scale = v;
+    f.scale = held_scale(v);
   else
     wng("Scale factor must be above 0, line ignored: ", l);
+}
+
+// Lines and paragraphs of text are spaced by these factors of the font size; a factor below 0
+// would write each line above the last, up and off the page, so it is refused and the previous
+// one kept.
+void set_skip_factor(const char* l, int nch, float& factor) {
+  float v = factor;
+  g_fltv(l, nch, v);
+  if (v >= 0)
+    factor = v;
+  else
+    wng("Skip factor must not be below 0, line ignored: ", l);
 }
 
 // Text is centred on the staff width and text blocks are filled to it, so a width of 0 or below
@@ -182,6 +193,10 @@ bool apply_special(const std::string& w, const char* l, int nch, FORMAT& f) {
     f.strict2 = f.strict1;
   } else if (w == "scale") {
     set_scale(l, nch, f);
+  } else if (w == "lineskipfac") {
+    set_skip_factor(l, nch, f.lineskipfac);
+  } else if (w == "parskipfac") {
+    set_skip_factor(l, nch, f.parskipfac);
   } else if (w == "playtempo") {
     g_fltv(l, nch, f.playtempo);
     if (f.playtempo < MINPLAYTEMPO) f.playtempo = MINPLAYTEMPO;

@@ -1,5 +1,6 @@
 #include "format/format.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/diag.h"
@@ -156,6 +157,8 @@ void set_pretty2_format(FORMAT& fmt) {
   fontspec(fmt.voicefont, "Times-Roman", 12, 0);
   fontspec(fmt.wordsfont, "Times-Roman", 10, 0);
 }
+
+float held_scale(float v) { return std::clamp(v, MINSCALE, MAXSCALE); }
 
 void print_font(const char* label, const FONTSPEC& fs) {
   putfmt(stderr, "  %-14s %s %.1f", label, fs.name.c_str(), fs.size);

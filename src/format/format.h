@@ -13,6 +13,10 @@ constexpr int MAXAUQUALITY = 20;  ///< characters kept of the audio timbre selec
 constexpr float CM = 28.35f;        ///< points per centimetre
 constexpr float MINPLAYTEMPO = 6;   ///< slowest playback tempo, beats per minute
 constexpr float MAXFMTVAL = 1e5f;   ///< lengths, factors and tempi beyond this are held at it
+/// The scale of the music is held within these: far beyond them (a scale of 1e5, or 1e-4 that
+/// the layout divides by) the page's coordinates outgrow what a PostScript device can place.
+constexpr float MINSCALE = 0.01f;
+constexpr float MAXSCALE = 100.0f;
 
 /// One font choice.
 struct FONTSPEC {
@@ -42,7 +46,7 @@ struct FORMAT {
   float parskipfac = 0;     ///< paragraph spacing of text, times the font size
   float partsspace = 0;     ///< space around the parts line
   float playtempo = 0;      ///< audio tempo, beats per minute
-  float scale = 0;          ///< scale factor of the music; a format line never sets 0 or below
+  float scale = 0;          ///< scale factor of the music, within MINSCALE and MAXSCALE
   int slurgraces = 0;       ///< slur from grace notes to their main note
   float staffsep = 0;       ///< staff separation with one voice
   float staffwidth = 0;     ///< width of a staff line
@@ -105,6 +109,8 @@ void set_pretty_format(FORMAT& fmt);
 void set_pretty2_format(FORMAT& fmt);
 /// One font line of the listing, on standard error.
 void print_font(const char* label, const FONTSPEC& fs);
+/// A scale factor held within MINSCALE and MAXSCALE.
+float held_scale(float v);
 /// The format listing (+H), on standard error.
 void print_format(const FORMAT& fmt);
 

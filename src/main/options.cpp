@@ -503,7 +503,7 @@ void ops_into_fmt(FORMAT& fmt, int fresh_seps) {
   if (continue_lines >= 0) fmt.continueall = continue_lines;
   if (break_continues >= 0) fmt.breakall = break_continues;
   if (barnums >= 0) fmt.barnums = barnums;
-  if (scalefac >= 0) fmt.scale = scalefac;
+  if (scalefac >= 0) fmt.scale = held_scale(scalefac);
   if (lmargin >= 0) fmt.leftmargin = lmargin;
   if (swidth >= 0) fmt.staffwidth = swidth;
   if (staffsep >= 0) {

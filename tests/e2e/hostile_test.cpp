@@ -193,12 +193,13 @@ std::vector<RunCase> long_number_cases() {
       {"-s", N}, {"-w", N}, {"-m", N}, {"-d", N}, {"-k", N}, {"+B", N}, {"-t", N}, {"-t", "-" + N},
       {"-Q", N}, {"-X", N + "," + N}, {"-V", N + "-" + N}, {"-maxs", N}, {"-maxv", N},
   };
-  for (const auto& o : options) cases.push_back({"in the option " + o[0], "X:1\nT:t\nK:C\n" + body + "\n", o});
+  const std::string tunes = "X:1\nT:t\nK:C\n" + body + "\n\n" + read_file(source_path("fuzz/tunes.abc"));
+  for (const auto& o : options) cases.push_back({"in the option " + o[0], tunes, o});
   return cases;
 }
 
-// Every format keyword with a size of zero and a negative size.
-std::vector<RunCase> zero_size_cases() {
+// Every format keyword with one value, over tunes that use every font and space.
+std::vector<RunCase> format_value_cases(const char* value) {
   const char* const lengths[] = {
       "pageheight", "staffwidth", "topmargin",   "botmargin",     "leftmargin",   "topspace",
       "wordsspace", "titlespace", "subtitlespace", "composerspace", "musicspace", "partsspace",
@@ -211,25 +212,20 @@ std::vector<RunCase> zero_size_cases() {
       "indexfont",  "partsfont",  "subtitlefont", "tempofont",  "textfont",      "titlefont",
       "vocalfont",  "voicefont",  "wordsfont",
   };
-  const std::string music =
-      "X:1\nT:Title\nT:Subtitle\nC:Composer\nO:Origin\nR:reel\nP:AB\nQ:\"Fast\" 1/4=120\nH:history\n"
-      "M:4/4\nL:1/8\nK:G\nV:1 name=\"Tenor\"\nP:A\n\"G\"G2 \"^ann\"AB c2d2|1 \"Em\"e4 d4:|2 g8|]\n"
-      "w:one two three four five six\nV:2 clef=bass\nG,8|G,8|]\nW:words\n\n%%text a text block\n";
+  const std::string music = read_file(source_path("fuzz/tunes.abc"));
   std::vector<RunCase> cases;
-  for (const char* value : {"0", "-1"}) {
-    std::string all;
-    for (const char* k : lengths) {
-      const std::string line = std::string("%%") + k + " " + value + "\n";
-      cases.push_back({line, line + music, {"+n", "+I", "+a"}});
-      all += line;
-    }
-    for (const char* k : fonts) {
-      const std::string line = std::string("%%") + k + " Times-Roman " + value + "\n";
-      cases.push_back({line, line + music, {"+n", "+I", "+a"}});
-      all += line;
-    }
-    cases.push_back({std::string("every keyword at ") + value, all + music, {"+n", "+I", "+a"}});
+  std::string all;
+  for (const char* k : lengths) {
+    const std::string line = std::string("%%") + k + " " + value + "\n";
+    cases.push_back({line, line + music, {"+n", "+I", "+a"}});
+    all += line;
   }
+  for (const char* k : fonts) {
+    const std::string line = std::string("%%") + k + " Times-Roman " + value + "\n";
+    cases.push_back({line, line + music, {"+n", "+I", "+a"}});
+    all += line;
+  }
+  cases.push_back({std::string("every keyword at ") + value, all + music, {"+n", "+I", "+a"}});
   return cases;
 }
 
@@ -289,5 +285,9 @@ void run_cases(const std::vector<RunCase>& cases) {
 
 TEST(HostileE2E, FilesThatEndInsideEveryConstruct) { run_cases(cut_short_cases()); }
 TEST(HostileE2E, NumbersOfThirtyDigits) { run_cases(long_number_cases()); }
-TEST(HostileE2E, ZeroAndNegativeSizesInEveryFormatKeyword) { run_cases(zero_size_cases()); }
+TEST(HostileE2E, ZeroSizesInEveryFormatKeyword) { run_cases(format_value_cases("0")); }
+TEST(HostileE2E, NegativeSizesInEveryFormatKeyword) { run_cases(format_value_cases("-1")); }
+// the largest values a format line keeps, either way
+TEST(HostileE2E, HugeSizesInEveryFormatKeyword) { run_cases(format_value_cases("99999")); }
+TEST(HostileE2E, HugeNegativeSizesInEveryFormatKeyword) { run_cases(format_value_cases("-99999")); }
 TEST(HostileE2E, BigAndDegenerateFiles) { run_cases(big_cases()); }

@@ -84,6 +84,27 @@ TEST_F(FormatLines, ScaleMustStayAboveZero) {
               std::string("+++ Scale factor must be above 0, line ignored: ") + line + "\n");
     EXPECT_FLOAT_EQ(f.scale, 0.7f);
   }
+  // a page of notes a hundred thousand times their size, or as small as a dust speck, has
+  // coordinates that no PostScript device can place
+  EXPECT_EQ(interpret_format_line("scale 8888888888880.5", f), 0);
+  EXPECT_FLOAT_EQ(f.scale, MAXSCALE);
+  EXPECT_EQ(interpret_format_line("scale 0.00001", f), 0);
+  EXPECT_FLOAT_EQ(f.scale, MINSCALE);
+}
+
+TEST_F(FormatLines, SkipFactorsMustNotBeNegative) {
+  for (const char* line : {"lineskipfac -1", "parskipfac -99999"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(interpret_format_line(line, f), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("+++ Skip factor must not be below 0, line ignored: ") + line + "\n");
+  }
+  EXPECT_FLOAT_EQ(f.lineskipfac, 1.1f);
+  EXPECT_FLOAT_EQ(f.parskipfac, 0.4f);
+  EXPECT_EQ(interpret_format_line("lineskipfac 0", f), 0);
+  EXPECT_EQ(interpret_format_line("parskipfac 2.5", f), 0);
+  EXPECT_FLOAT_EQ(f.lineskipfac, 0);
+  EXPECT_FLOAT_EQ(f.parskipfac, 2.5f);
 }
 
 TEST_F(FormatLines, StaffWidthMustStayAboveZero) {

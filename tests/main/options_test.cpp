@@ -386,3 +386,14 @@ TEST(OpsIntoFmt, SetValuesOverrideTheFormat) {
   EXPECT_FLOAT_EQ(f.playtempo, 90);
   EXPECT_EQ(std::string(f.auquality), "organ");
 }
+
+TEST(OpsIntoFmt, ScaleIsHeldWithinWhatAPageCanShow) {
+  const std::string huge(50, '9');
+  for (const auto& [arg, held] : {std::pair<std::string, float>{huge, MAXSCALE}, {"0.00001", MINSCALE},
+                                  {"0", MINSCALE}, {"2.5", 2.5f}}) {
+    FORMAT f{};
+    ASSERT_EQ(parse({"-s", arg}), 0);
+    ops_into_fmt(f);
+    EXPECT_FLOAT_EQ(f.scale, held) << arg;
+  }
+}
