@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "format/format.h"
 #include "layout/alignment.h"
@@ -157,10 +158,16 @@ Glue choose_glue(float S, float M, float X, float width, bool last_line) {
   if (gmode == GLUE_SPACE) g = {0, 0};
   const float max_stretch = cfmt.continueall ? MAX_STRETCH_CONTINUED : MAX_STRETCH;
   if (g.beta > max_stretch) {
+    // Underfull: a few bars are not spread over the whole staff. A line that would be
+    // stretched (the last one only when it is asked to be) is set like the one before and ends
+    // short; it takes over only a stretch, since shrinking a line that has room to spare would
+    // crush its notes.
     g.alpha = 0;
     if (!cfmt.stretchstaff) g.beta = 0;
-    const Glue before{alfa_last, beta_last};
-    if (!cfmt.stretchlast && last_line && before.used(S, M, X) < width) g = before;
+    if (last_line ? !cfmt.stretchlast : cfmt.stretchstaff) {
+      const Glue before{0, beta_last};
+      g = before.used(S, M, X) < width ? before : Glue{};
+    }
     if (!cfmt.continueall && vb > 2)
       putfmt(stderr, "\n%s: +++ Underfull (%.0fpt of %.0fpt) in staff %d\n", "set_glue",
              g.used(S, M, X) * cfmt.scale, cfmt.staffwidth, mline);
@@ -169,6 +176,113 @@ Glue choose_glue(float S, float M, float X, float width, bool last_line) {
   g.alpha = std::clamp(g.alpha, 0.0f, 1.0f);
   g.beta = std::max(g.beta, 0.0f);
   return g;
+}
+
+// How far a line may be shrunk before it counts as overflowing.
+float permitted_shrink() {
+  if (gmode == GLUE_SPACE) return 0;
+  if (cfmt.continueall && gmode == GLUE_FILL) return cfmt.maxshrink;
+  return 1;
+}
+
+// A place where a line may end: after a bar that closes a bar with notes, or after a key
+// change. S is the natural width of the line up to there, bars the bars it then holds.
+struct Break {
+  int after = 0;
+  float S = 0;
+  int bars = 0;
+};
+
+// A line as filled from ip1 towards the tentative end ip2, as far as the permitted shrink q
+// lets it go.
+struct Fill {
+  int end = 0;            // where the line ends (exclusive)
+  bool overflow = false;  // the music up to ip2 does not fit
+  int bars = 0;           // bars that fit
+};
+
+// Fills a line from ip1 and ends it after the last place it may end at that fits; without
+// one, at the first position that does not fit, but never before the position after ip1.
+// Every place that fits goes to breaks when it is given.
+Fill fill_line(int ip1, int ip2, float width, float q, std::vector<Break>* breaks) {
+  const int end = xp_end();
+  float S = 0, M = 0;
+  int notes = 0, brk = -1;
+  Fill f;
+  int k = ip1;
+  for (; k != ip2 && k != end; k = xp[k].next) {
+    S += xp[k].space;
+    M += xp[k].shrink;
+    const float over = S - width + (xp[k].type == BAR ? 0 : BAR_ROOM);
+    // Shrink factor needed; a line already at its smallest distances cannot shrink at all.
+    const float a = M < S ? over / (S - M) : (over > 0 ? NO_FIT : 0);
+    if (a > q) break;
+    if (xp[k].type == NOTE) notes++;
+    const bool closes_bar = xp[k].type == BAR && notes > 0;
+    if (closes_bar) {
+      f.bars++;
+      notes = 0;
+    }
+    if (closes_bar || xp[k].type == KEYSIG) {
+      brk = k;
+      if (breaks) breaks->push_back({xp[k].next, S, f.bars});
+    }
+  }
+  f.overflow = k != ip2 && k != end;
+  if (!f.overflow)
+    f.end = k;
+  else if (brk >= 0)
+    f.end = xp[brk].next;
+  else
+    f.end = k == ip1 ? xp[ip1].next : k;
+  return f;
+}
+
+// Whether the music [from, to) fits into at most n lines filled one after the other.
+bool fits_in_lines(int from, int to, float width, float q, int n) {
+  const int end = xp_end();
+  for (int k = from; k != to && k != end; k = fill_line(k, to, width, q, nullptr).end)
+    if (--n < 0) return false;
+  return true;
+}
+
+// The fewest lines that hold the music [from, to).
+int lines_needed(int from, int to, float width, float q) {
+  const int end = xp_end();
+  int n = 0;
+  for (int k = from; k != to && k != end; k = fill_line(k, to, width, q, nullptr).end) n++;
+  return n;
+}
+
+// Where the first of the lines that the music [ip1, ip2) needs ends so that they come out
+// alike: of the places the first line may end at (breaks, in order), the one nearest to an
+// even share of the natural width that still leaves the rest to the fewest lines. Filling
+// each line in turn would crush the first lines and leave a few bars for the last. nullptr
+// when the line has no place to end at.
+const Break* balanced_break(int ip1, int ip2, float width, float q,
+                            const std::vector<Break>& breaks) {
+  if (breaks.empty()) return nullptr;
+  const int end = xp_end();
+  const int n = lines_needed(ip1, ip2, width, q);
+  float total = 0;
+  for (int k = ip1; k != ip2 && k != end; k = xp[k].next) total += xp[k].space;
+  const float share = total / static_cast<float>(std::max(n, 1));
+  size_t c = 0;
+  for (size_t i = 1; i < breaks.size(); i++)
+    if (std::fabs(breaks[i].S - share) < std::fabs(breaks[c].S - share)) c = i;
+  // Ending later never makes the rest need more lines, and the last place is where filling
+  // the line ends it: the first place from c on that leaves n - 1 lines is found by halving.
+  auto leaves_rest = [&](size_t i) { return fits_in_lines(breaks[i].after, ip2, width, q, n - 1); };
+  if (leaves_rest(c)) return &breaks[c];
+  size_t lo = c + 1, hi = breaks.size() - 1;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (leaves_rest(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return &breaks[lo];
 }
 
 void report_glue(const Glue& g, float total, float S, float M, float X) {
@@ -250,34 +364,13 @@ void set_spaces() {
 }
 
 int check_overflow(int ip1, int ip2, float width) {
-  const int end = xp_end();
-  float q = 1;
-  if (gmode == GLUE_SPACE)
-    q = 0;
-  else if (cfmt.continueall && gmode == GLUE_FILL)
-    q = cfmt.maxshrink;
-  float S = 0, M = 0;
-  int bars = 0, notes = 0, brk = -1;
-  int k = ip1;
-  for (; k != ip2 && k != end; k = xp[k].next) {
-    S += xp[k].space;
-    M += xp[k].shrink;
-    const float over = S - width + (xp[k].type == BAR ? 0 : BAR_ROOM);
-    // Shrink factor needed; a line already at its smallest distances cannot shrink at all.
-    const float a = M < S ? over / (S - M) : (over > 0 ? NO_FIT : 0);
-    if (a > q) break;
-    if (xp[k].type == NOTE) notes++;
-    if (xp[k].type == BAR && notes > 0) {
-      bars++;
-      brk = k;
-      notes = 0;
-    }
-    if (xp[k].type == KEYSIG) brk = k;
-  }
-  if (k == ip2 || k == end) return k;
-  if (!cfmt.continueall) report_overfull(bars);
-  if (brk >= 0) return xp[brk].next;
-  return k == ip1 ? xp[ip1].next : k;
+  const float q = permitted_shrink();
+  std::vector<Break> breaks;
+  const Fill fill = fill_line(ip1, ip2, width, q, &breaks);
+  if (!fill.overflow) return fill.end;
+  const Break* b = balanced_break(ip1, ip2, width, q, breaks);
+  if (!cfmt.continueall) report_overfull(b ? b->bars : fill.bars);
+  return b ? b->after : fill.end;
 }
 
 float set_glue(int ip1, int ip2, float width) {

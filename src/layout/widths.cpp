@@ -98,13 +98,15 @@ void note_widths(int i, int n, std::vector<SYMBOL>& symb) {
   }
 }
 
+// The repeat dots stand 10 from the bar line and 6 apart; a note beside them keeps as much
+// room from them as from the dots of a double repeat, even in a fully shrunk line.
 void plain_bar_widths(SYMBOL& s) {
   const float rep = static_cast<float>(std::max(s.rep, 1));
   switch (s.u) {
     case BAR_SINGLE: s.wl = 3, s.wr = 3; break;
     case BAR_DOUBLE: s.wl = 7, s.wr = 4; break;
-    case BAR_LREP: s.wl = 1, s.wr = 6 * rep + 5; break;
-    case BAR_RREP: s.wl = 6 * rep + 5, s.wr = 1; break;
+    case BAR_LREP: s.wl = 1, s.wr = 6 * rep + 7; break;
+    case BAR_RREP: s.wl = 6 * rep + 7, s.wr = 1; break;
     case BAR_DREP: s.wl = 12, s.wr = 12; break;
     case BAR_THICK_THIN: s.wl = 3, s.wr = 9; break;
     case BAR_THIN_THICK: s.wl = 9, s.wr = 3; break;

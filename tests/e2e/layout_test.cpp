@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <regex>
@@ -252,6 +253,115 @@ TEST(LayoutE2E, OverfullLinesAreReportedAndBroken) {
   // continued lines are set as they come, without a report
   const RunResult quiet = run_notaset({fixture("layout_overfull.abc"), "+c", "+o", "q.ps"}, "", {}, d.path());
   EXPECT_EQ(quiet.err, "");
+}
+
+// The staff lines of a document as the music on them reads: each tune's lines with the length
+// of their staff, the x of their heads (a chord once) and of their repeat dots, in order.
+struct MusicLine {
+  int tune = 0;
+  double length = 0;
+  std::vector<double> heads;
+  struct Dots { double x; bool left; };  // left: the dots of "|:", drawn right of the bar
+  std::vector<Dots> dots;
+  std::vector<int> heads_before_dots;  // for each dots, how many heads come before them
+};
+
+std::vector<MusicLine> music_lines(const std::string& ps) {
+  static const std::regex head("(-?[0-9.]+) -?[0-9]+ (hd|Hd|HD)\\b");
+  static const std::regex dots("(fbar[12]) (-?[0-9.]+) rdots");
+  static const std::regex staff("(-?[0-9.]+) staff$");
+  std::vector<MusicLine> out;
+  int tune = 0;
+  std::istringstream in(ps);
+  for (std::string l; std::getline(in, l);) {
+    if (std::sscanf(l.c_str(), "%% --- tune %d", &tune) == 1) continue;
+    if (l.rfind("% --- ln ", 0) == 0) {
+      out.push_back({});
+      out.back().tune = tune;
+      continue;
+    }
+    if (out.empty()) continue;
+    MusicLine& m = out.back();
+    std::smatch g;
+    if (std::regex_search(l, g, staff)) m.length = std::stod(g[1]);
+    for (auto it = std::sregex_iterator(l.begin(), l.end(), head); it != std::sregex_iterator(); ++it) {
+      const double x = std::stod((*it)[1]);
+      if (m.heads.empty() || std::abs(m.heads.back() - x) > 0.01) m.heads.push_back(x);
+    }
+    if (std::regex_search(l, g, dots)) {
+      m.dots.push_back({std::stod(g[2]), g[1] == "fbar1"});
+      m.heads_before_dots.push_back(static_cast<int>(m.heads.size()));
+    }
+  }
+  return out;
+}
+
+std::vector<MusicLine> lines_of_tune(const std::vector<MusicLine>& lines, int tune) {
+  std::vector<MusicLine> out;
+  for (const MusicLine& m : lines)
+    if (m.tune == tune) out.push_back(m);
+  return out;
+}
+
+// A long input line is cut into lines that hold alike, not into crushed lines and a remainder;
+// a short line keeps its natural spacing after a crushed line, as if it stood alone, and one
+// bar between full lines is not spread over the whole staff.
+TEST(LayoutE2E, LinesAreBalancedAndShortLinesKeepTheirSpacing) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_line_glue.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "\n+++ Overfull after 12 bars in staff 1\n");
+  const std::vector<MusicLine> lines = music_lines(pages_of(read_file(d.file("out.ps"))));
+  const std::vector<MusicLine> many = lines_of_tune(lines, 1);
+  ASSERT_EQ(many.size(), 2u);
+  EXPECT_EQ(many[0].heads.size(), 24u);  // 12 bars of two notes on each line
+  EXPECT_EQ(many[1].heads.size(), 24u);
+  const double full = many[0].length;
+
+  const std::vector<MusicLine> after = lines_of_tune(lines, 2), alone = lines_of_tune(lines, 3);
+  ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(alone.size(), 1u);
+  // the notes are moved at random by up to 1.5 points
+  const std::vector<double>& a = after[1].heads;
+  const std::vector<double>& b = alone[0].heads;
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NEAR(a.back() - a.front(), b.back() - b.front(), 3);
+  for (size_t k = 1; k < a.size(); k++) EXPECT_GT(a[k] - a[k - 1], b[k] - b[k - 1] - 6) << k;
+  EXPECT_LT(after[1].length, full / 2);
+
+  // the bar between full lines, which are shrunk, keeps its natural spacing and ends short
+  const std::vector<MusicLine> bar = lines_of_tune(lines, 4);
+  ASSERT_EQ(bar.size(), 3u);
+  EXPECT_NEAR(bar[0].length, full, 0.01);
+  EXPECT_NEAR(bar[2].length, full, 0.01);
+  EXPECT_LT(bar[1].length, full / 2);
+  EXPECT_GT(bar[1].heads[7] - bar[1].heads[0], bar[0].heads[15] - bar[0].heads[8]);
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
+// Repeat dots keep clear of the notes beside them in lines set at their smallest distances.
+TEST(LayoutE2E, RepeatDotsKeepClearOfTheHeads) {
+  ScratchDir d;
+  const RunResult r =
+      run_notaset({fixture("layout_line_glue.abc"), "-g", "shrink", "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double head = 3.8, dot = 1.2, gap = 3;  // half a head, a dot's radius
+  int seen = 0;
+  for (const MusicLine& m : music_lines(pages_of(read_file(d.file("out.ps"))))) {
+    for (size_t k = 0; k < m.dots.size(); k++) {
+      const int before = m.heads_before_dots[k];
+      const MusicLine::Dots& p = m.dots[k];
+      if (p.left && before < static_cast<int>(m.heads.size())) {
+        EXPECT_GE(m.heads[before] - head - (p.x + dot), gap) << p.x;
+        seen++;
+      }
+      if (!p.left && before > 0) {
+        EXPECT_GE(p.x - dot - (m.heads[before - 1] + head), gap) << p.x;
+        seen++;
+      }
+    }
+  }
+  EXPECT_EQ(seen, 2);
 }
 
 // Formats and options at their extremes still give pages that Ghostscript reads, with finite

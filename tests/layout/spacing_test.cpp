@@ -169,6 +169,42 @@ TEST_F(Spacing, OverfullLinesEndAfterTheLastBar) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "+++ Overfull after 0 bars in staff 3\n");
 }
 
+// A run of bars too long for one line is cut into as few lines as filling each in turn gives,
+// but lines that hold alike, instead of full lines and a remainder of a bar or two.
+TEST_F(Spacing, OverfullRunsAreCutIntoLinesThatHoldAlike) {
+  struct Case { int bars; float width; size_t lines; };
+  const Case cases[] = {
+      {8, 210, 2},   // filling would give 6 + 2
+      {7, 105, 3},   // 3 + 3 + 1
+      {13, 200, 3},  // 6 + 6 + 1
+      {24, 640, 2},  // 19 + 5
+  };
+  verbose = 4;
+  for (const Case& c : cases) {
+    SetUp();
+    std::string abc;
+    for (int b = 0; b < c.bars; b++) abc += "A2 B2 | ";
+    music("1", abc);
+    align();
+    const int bar_width = 33;  // fully shrunk, as in the test above
+    std::vector<int> per_line;
+    testing::internal::CaptureStderr();
+    for (int k = xp[0].next; k != xp_end();) {
+      const int end = check_overflow(k, xp_end(), c.width);
+      int bars = 0;
+      for (int j = k; j != end; j = xp[j].next) bars += xp[j].type == BAR;
+      per_line.push_back(bars);
+      k = end;
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(per_line.size(), c.lines) << c.bars;
+    for (int n : per_line) {
+      EXPECT_LE(std::abs(n - c.bars / static_cast<int>(c.lines)), 1) << c.bars << " bars, line of " << n;
+      EXPECT_LE(n * bar_width, c.width + bar_width) << c.bars;
+    }
+  }
+}
+
 TEST_F(Spacing, SpaceModeBreaksWithoutShrinking) {
   music("1", "A2 B2 | c2 d2 | e2 f2 | g2 a2 |");
   align();
@@ -204,6 +240,40 @@ TEST_F(Spacing, UnderfullLastLineKeepsThePreviousFactors) {
   // with stretchlast on, the last line is stretched to the width
   cfmt.stretchlast = 1;
   EXPECT_NEAR(glue(500), 500, 0.01);
+}
+
+// A line with room to spare, the last of its block or ended short by its input line, is set
+// like the line before when that was stretched, and at its natural spacing after a shrunk line:
+// never tighter, and never spread over the whole staff.
+TEST_F(Spacing, UnderfullLinesAreNeverShrunkNorSpread) {
+  music("1", "A2 B2 |", 1);
+  music("1", "c2 d2 |", 2);
+  align();
+  const int first = xp[0].next, second = xp[S(2).p].next;  // the second input line
+  // both lines end on a bar: natural and largest widths of each
+  float S1 = 0, X1 = 0, S2 = 0;
+  for (int k = first; k != second; k = xp[k].next) {
+    S1 += xp[k].space;
+    X1 += xp[k].stretch;
+  }
+  for (int k = second; k != xp_end(); k = xp[k].next) S2 += xp[k].space;
+  struct Case { float alfa, beta; int stretchstaff, stretchlast; bool last; float used; };
+  const Case cases[] = {
+      {0.9f, 0, 1, 0, true, S2},  // after a crushed line
+      {0.9f, 0, 1, 0, false, S1},
+      {0.5f, 0, 1, 1, true, 500},  // the last line asked to be stretched
+      {0, 0.3f, 1, 0, false, 0.7f * S1 + 0.3f * X1},
+      {0, 0.3f, 0, 0, false, S1},  // no stretching at all
+  };
+  for (const Case& c : cases) {
+    alfa_last = c.alfa;
+    beta_last = c.beta;
+    cfmt.stretchstaff = c.stretchstaff;
+    cfmt.stretchlast = c.stretchlast;
+    const float used = c.last ? set_glue(second, xp_end(), 500) : set_glue(first, second, 500);
+    EXPECT_NEAR(used, c.used, 0.01) << c.alfa << " " << c.beta << " last " << c.last;
+    EXPECT_EQ(alfa_last, 0);
+  }
 }
 
 TEST_F(Spacing, NothingToStretchIsSpreadEvenly) {

@@ -94,8 +94,8 @@ TEST_F(Widths, LyricsUseTheDrawingFactor) {
 TEST_F(Widths, Bars) {
   struct Case { int u, rep; float wl, wr; };
   const Case cases[] = {
-      {BAR_SINGLE, 0, 3, 3},  {BAR_DOUBLE, 0, 7, 4},      {BAR_LREP, 1, 1, 11},
-      {BAR_LREP, 2, 1, 17},   {BAR_RREP, 1, 11, 1},       {BAR_RREP, 0, 11, 1},
+      {BAR_SINGLE, 0, 3, 3},  {BAR_DOUBLE, 0, 7, 4},      {BAR_LREP, 1, 1, 13},
+      {BAR_LREP, 2, 1, 19},   {BAR_RREP, 1, 13, 1},       {BAR_RREP, 0, 13, 1},
       {BAR_DREP, 1, 12, 12},  {BAR_THICK_THIN, 0, 3, 9},  {BAR_THIN_THICK, 0, 9, 3},
       {BAR_INVIS, 0, 0, 0},   {42, 0, 0, 0},
   };
