@@ -115,16 +115,31 @@ void get_default_info() {
   info.xref = std::move(xref);
 }
 
-void init_parse_params() {
-  reset_parse_state();
+namespace {
+
+// Empties the voice lists and the lyrics pool; the first voice becomes the current one. A tie
+// written after a voice's last note keeps waiting for its next note when keep_ties is set.
+void empty_voices(bool keep_ties) {
   nwline = 0;
   nwpool = 0;
-  if (!voice.empty()) voice[0].end_slur = 0;
+  if (!voice.empty() && !keep_ties) voice[0].end_slur = 0;
   for (int v = 0; v < nvoice && v < static_cast<int>(voice.size()); v++) {
     voice[v].nsym = 0;
     voice[v].insert_btype = 0;
-    voice[v].end_slur = 0;
+    if (!keep_ties) voice[v].end_slur = 0;
     voice[v].rem_slur = 0;
   }
   ivc = 0;
+}
+
+}  // namespace
+
+void init_parse_params() {
+  reset_parse_state();
+  empty_voices(false);
+}
+
+void init_block_params() {
+  carry_parse_state();
+  empty_voices(true);
 }

@@ -55,5 +55,9 @@ void reset_info(ISTRUCT& rec);
 void get_default_info();
 /// Stores a title, turning "Rose of Mooncoin, The" into "The Rose of Mooncoin".
 void trim_title(std::string& dest, std::string_view title);
-/// Resets the notation parser's per-tune (and per-block) state.
+/// Resets the notation parser for a new tune: empty voice lists, nothing pending.
 void init_parse_params();
+/// Resets the notation parser after a block of music within a tune, as init_parse_params does,
+/// except that what the block's last notes leave waiting for the next note (a chord symbol,
+/// an annotation, a tuplet, broken rhythm, a tie) reaches the first note of the next block.
+void init_block_params();

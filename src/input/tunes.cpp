@@ -32,6 +32,8 @@ constexpr size_t EPSF_TITLELEN = 98;  // characters kept of the title in an EPS 
 constexpr float EPSF_MARGIN = 5;      // an EPS file's box runs this far around the staves
 constexpr float EPSF_MARGIN_OUT = 2;  // and this far around what reaches further out
 
+int tune_xrefnum = 0;  // reference number of the tune being read
+
 // The selectors of the file being processed, as doFile received them.
 struct Selectors {
   std::string_view xref_str;
@@ -40,23 +42,6 @@ struct Selectors {
   int sel_all;
   int search_field;
 };
-
-void start_tune(FILE* fp) {
-  if (!epsf) write_buffer(fp);
-  if (within_block) putfmt(stderr, "\n+++ Last tune not closed properly\n");
-  end_tune_music();
-  get_default_info();
-  reset_char_report();
-  within_block = 1;
-  within_tune = 0;
-  do_this_tune = 0;
-  numtitle = 0;
-  ntext = 0;
-  // each tune takes its default note length from its own M: and L: fields
-  reset_default_meter();
-  init_pdims();
-  cfmt = dfmt;
-}
 
 void end_header(FILE* fp, const Selectors& s) {
   check_selected(fp, s.xref_str, s.npat, s.pat, s.sel_all, s.search_field);
@@ -129,6 +114,38 @@ void end_tune(FILE* fp) {
   do_this_tune = 0;
   within_block = 0;
   within_tune = 0;
+}
+
+// A tune body that an X: line interrupts is set and written out as at a blank line, under its
+// own reference number (xrefnum already holds the next tune's).
+void end_interrupted_tune(FILE* fp) {
+  const int next_num = xrefnum;
+  std::string next_xref = info.xref;
+  xrefnum = tune_xrefnum;
+  end_tune(fp);
+  xrefnum = next_num;
+  info.xref = std::move(next_xref);
+}
+
+void start_tune(FILE* fp) {
+  if (within_block) {
+    putfmt(stderr, "\n+++ Last tune not closed properly\n");
+    if (within_tune) end_interrupted_tune(fp);
+  }
+  if (!epsf) write_buffer(fp);
+  end_tune_music();
+  tune_xrefnum = xrefnum;
+  get_default_info();
+  reset_char_report();
+  within_block = 1;
+  within_tune = 0;
+  do_this_tune = 0;
+  numtitle = 0;
+  ntext = 0;
+  // each tune takes its default note length from its own M: and L: fields
+  reset_default_meter();
+  init_pdims();
+  cfmt = dfmt;
 }
 
 // A field inside the tune body.

@@ -23,6 +23,7 @@
 #include "output/files.h"
 #include "output/fonts.h"
 #include "parse/keys.h"
+#include "parse/scanner.h"
 #include "parse/symbols.h"
 #include "playback/play.h"
 #include "support/diag.h"
@@ -85,7 +86,8 @@ void prepare_voices() {
 }
 
 // The block is done: the voices move on to the meter and key reached, and nothing of this
-// block (symbols, carried-over bars, parser state) reaches the next one.
+// block (symbols, carried-over bars, parser state) reaches the next one but what waits for the
+// next note (a chord symbol, a tuplet, a tie, ...).
 void end_block() {
   for (int v = 0; v < nvoice; v++) {
     VCESPEC& vc = voice[v];
@@ -100,7 +102,7 @@ void end_block() {
     vc.insert_text.clear();
     vc.insert_vtxt.clear();
   }
-  init_parse_params();
+  init_block_params();
 }
 
 // Staff scale: the format's scale, with a scale of 0 or less read as 1.
@@ -248,6 +250,7 @@ int vc_select() {
 }
 
 void outMusic(FILE* fp) {
+  end_music_block();
   for (int v = 0; v < nvoice; v++) {
     VCESPEC& vc = voice[v];
     vc.meter1 = vc.meter;
@@ -255,7 +258,7 @@ void outMusic(FILE* fp) {
   }
   if (block_holds_music()) open_first_page(fp);
   if (nvoice == 0) {
-    init_parse_params();
+    init_block_params();
     return;
   }
   if (vb > 1) print_vsyms();

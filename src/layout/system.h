@@ -5,10 +5,12 @@
 
 #include <cstdio>
 
-/// Lays out and writes the current block of music, then ends it: every voice's symbol list is
-/// emptied, its meter and key carried over to the next block, and the parser state reset. A
-/// block that holds music first makes sure the document's header and first page are written
-/// to fp. At verbosity above 1 the parsed symbols are listed on standard error first.
+/// Lays out and writes the current block of music (a beam group still open closes at the
+/// block's end), then ends it: every voice's symbol list is emptied, its meter and key carried
+/// over to the next block, and the parser state reset, except for what waits for the next note
+/// (init_block_params). A block that holds music first makes sure the document's header and
+/// first page are written to fp. At verbosity above 1 the parsed symbols are listed on standard
+/// error first.
 void outMusic(FILE* fp);
 /// Applies the voice selection of -V ("1,3-4") to the voices' select flags and returns the
 /// number of voices selected; without a selection every voice keeps its flag. A selection with

@@ -29,6 +29,8 @@ struct TieMarks {
   int start = -1;       // the note the tie leaves, -1 when none
   bool first = false;   // the next note is the tie's first end (not a second ending's)
   int rem_start = -1;
+  std::array<int, MAXHD> left_pits{};  // pitches of the note a tie left in the block before
+  int nleft_pits = 0;
 };
 
 // The part of the scanner state that belongs to one voice: what "-", ">", "<", ")" and the
@@ -166,12 +168,17 @@ void dispatch_char() {
   }
 }
 
+// Whether note b has one of the n pitches at a.
+bool has_a_pitch(const SYMBOL& b, const int* a, int n) {
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < std::min(b.npitch, MAXHD); j++)
+      if (a[i] == b.pits[j]) return true;
+  return false;
+}
+
 // Whether notes a and b have a pitch in common.
 bool share_a_pitch(const SYMBOL& a, const SYMBOL& b) {
-  for (int i = 0; i < std::min(a.npitch, MAXHD); i++)
-    for (int j = 0; j < std::min(b.npitch, MAXHD); j++)
-      if (a.pits[i] == b.pits[j]) return true;
-  return false;
+  return has_a_pitch(b, a.pits.data(), std::min(a.npitch, MAXHD));
 }
 
 // Note s ends the tie written after the note before ("-"). To a note of another pitch the mark
@@ -180,11 +187,12 @@ void end_written_tie(SYMBOL& s) {
   s.slur_end++;
   const bool known = ties.start >= 0 && ties.start < voice[ivc].nsym;
   SYMBOL* start = known ? &symv[ivc][ties.start] : nullptr;
-  if (start && share_a_pitch(*start, s))
+  if (start ? share_a_pitch(*start, s) : has_a_pitch(s, ties.left_pits.data(), ties.nleft_pits))
     s.tie_end++;
   else if (start && ties.first && start->tie_st > 0)
     start->tie_st--;
   ties.first = false;
+  ties.nleft_pits = 0;
 }
 
 void end_beam_at(int k) {
@@ -254,22 +262,62 @@ void apply_item(int type) {
   if (word && (type == BAR || type == WHITESPACE)) end_beam_at(last_real_note);
 }
 
-}  // namespace
+// Of the state s of voice v, what waits for the voice's next note: the tuplet, the
+// broken-rhythm carry-over, the ties of the last chord, and the pitches of the note that a tie
+// written after it leaves. The rest points back at symbols of the block read so far.
+VoiceScan pending_part(const VoiceScan& s, int v) {
+  VoiceScan k;
+  k.carryover = s.carryover;
+  k.pplet = s.pplet;
+  k.qplet = s.qplet;
+  k.rplet = s.rplet;
+  k.tinext = s.tinext;
+  k.ntinext = s.ntinext;
+  if (voice[v].end_slur && s.ties.start >= 0 && s.ties.start < voice[v].nsym) {
+    const SYMBOL& a = symv[v][s.ties.start];
+    k.ties.nleft_pits = std::min(a.npitch, MAXHD);
+    std::copy_n(a.pits.begin(), k.ties.nleft_pits, k.ties.left_pits.begin());
+  }
+  return k;
+}
 
-void reset_parse_state() {
-  word = 0;
-  last_note = last_real_note = -1;
-  carryover = 0;
-  pplet = qplet = rplet = 0;
-  ntinext = 0;
-  ties = TieMarks{};
+// Every voice starts afresh: no beam group, no last note; the states put aside go stale.
+void forget_read_symbols() {
+  load_state(VoiceScan{});
   decos = 0;
-  ach.clear();
-  clear_pending_annot();
   unexpsym = 0;
   slurs_pending = 0;
   block_gen++;
   state_voice = -1;
+}
+
+}  // namespace
+
+void reset_parse_state() {
+  forget_read_symbols();
+  ach.clear();
+  clear_pending_annot();
+}
+
+void carry_parse_state() {
+  std::vector<VoiceScan> pending(nvoice > 0 ? nvoice : 0);
+  for (int v = 0; v < nvoice; v++) {
+    if (v == state_voice)
+      pending[v] = pending_part(current_state(), v);
+    else if (v < static_cast<int>(saved.size()) && saved[v].gen == block_gen)
+      pending[v] = pending_part(saved[v], v);
+  }
+  forget_read_symbols();
+  if (saved.size() < pending.size()) saved.resize(pending.size());
+  for (int v = 0; v < nvoice; v++) {
+    saved[v] = pending[v];
+    saved[v].nsym = 0;
+    saved[v].gen = block_gen;  // taken up when the voice is read next
+  }
+}
+
+void end_music_block() {
+  if (state_voice >= 0 && state_voice < nvoice) close_beam_group();
 }
 
 void sync_voice_state() {

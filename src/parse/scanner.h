@@ -24,5 +24,8 @@ int parse_uint();
 /// current voice ivc: the state of the voice read before is put aside and the current voice's
 /// own state is taken up. Called whenever ivc may have changed.
 void sync_voice_state();
+/// The block of music read so far is about to be set (a field or text between music lines, or
+/// the tune's end): a beam group still open closes at its last note, as at the end of a line.
+void end_music_block();
 /// Reports an unexpected character at q, unless one was reported on this input line already.
 void report_once_per_line(const char* msg, const char* q);

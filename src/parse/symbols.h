@@ -251,8 +251,8 @@ extern int do_meter;   ///< the meter is shown on the next staff line
 
 // ---------------------------------------------------------------------------------------------
 // Parser state shared by the readers of music, inline fields and lyrics. Reset at every tune
-// start and after every block of music by init_parse_params (input/fields.h), which calls
-// reset_parse_state().
+// start by init_parse_params (input/fields.h), which calls reset_parse_state(), and after every
+// block of music by init_block_params, which calls carry_parse_state().
 
 extern const char* p;    ///< scan position in the line being read (ends with a zero)
 extern const char* p0;   ///< start of the line being read: syntax reports count from here
@@ -275,6 +275,10 @@ extern std::string escseq;  ///< text of the last escape sequence or inline fiel
 /// Resets the state above (and the per-voice copies the scanner keeps) to its start values:
 /// no beam group, no last note, no carry-over, no tuplet, no ties, nothing pending.
 void reset_parse_state();
+/// The same after a block of music, within a tune, except for what waits for the next note:
+/// the chord symbol and annotation, and per voice the tuplet, the broken-rhythm carry-over and
+/// the ties of its last chord, which go on to the voice's first note of the next block.
+void carry_parse_state();
 
 // ---------------------------------------------------------------------------------------------
 // Operations

@@ -142,6 +142,42 @@ TEST(InputE2E, LastTuneWithoutBlankLineIsTypeset) {
   EXPECT_NE(r.out.find("Closing tune"), std::string::npos);
 }
 
+// A tune that the next X: line interrupts (no blank line between) keeps its music: it is set
+// before the next tune starts, into the document or into an EPS file of its own.
+TEST(InputE2E, TuneInterruptedByTheNextTuneKeepsItsMusic) {
+  ScratchDir dir;
+  const std::string file = fixture("input_last_tune_not_closed.abc");
+  const RunResult r = run_notaset({file, "+o", "out.ps"}, "", {}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "\n+++ Last tune not closed properly\n");
+  const std::string ps = read_file(dir.file("out.ps"));
+  const size_t first = ps.find("(Open tune)"), second = ps.find("(Second)");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  // each title is followed by its own staff: GABc|d2B2| and DEFG|A4|
+  const size_t staff1 = ps.find("% --- ln 1 vc 1", first);
+  ASSERT_LT(staff1, second);
+  EXPECT_EQ(count_of(ps.substr(staff1, second - staff1), " hd "), 6);
+  EXPECT_NE(ps.find("% --- ln 1 vc 1", second), std::string::npos);
+  const GsResult gs = gs_check(dir.file("out.ps"));
+  EXPECT_TRUE(gs.ok) << gs.log;
+
+  const RunResult e = run_notaset({"+E", "out", file}, "", {}, dir.path());
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.err, "\n+++ Last tune not closed properly\n\n[out001.eps] Open tune\n[out002.eps] Second");
+  const std::string eps = read_file(dir.file("out001.eps"));
+  EXPECT_NE(eps.find("%%Title: " + file + " (1)\n"), std::string::npos);
+  const size_t staff = eps.find("% --- ln 1 vc 1");
+  ASSERT_NE(staff, std::string::npos);
+  EXPECT_EQ(count_of(eps.substr(staff), " hd "), 6);
+  const std::vector<double> box = declared_bbox(eps);
+  ASSERT_EQ(box.size(), 4u);
+  for (const std::vector<double>& m : gs_bbox(dir.file("out001.eps"))) {
+    EXPECT_GE(m[1] + 1, box[1]);
+    EXPECT_LE(m[3] - 1, box[3]);
+  }
+}
+
 TEST(InputE2E, EpsFileThatCannotBeCreatedIsFatal) {
   ScratchDir dir;
   const RunResult r = run_notaset({"+E", dir.file("missing/out"), fixture("input_three_tunes.abc")},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "parse/notes.h"
 #include "parse_fixture.h"
+#include "support/text.h"
 
 using BeamGroups = ParseTest;
 
@@ -313,6 +315,90 @@ TEST_F(VoiceState, UndefinedVoiceIsAnInternalError) {
         parse_music_line("A");
       },
       testing::ExitedWithCode(1), "This cannot happen!\nInternal error: Trying to parse undefined voice");
+}
+
+// A field or text between music lines ends the block of music: the block is set, the voices
+// are emptied, and the next block's symbols start again at index 0.
+class BlockEnd : public ParseTest {
+ protected:
+  static void end_block() {
+    end_music_block();
+    init_block_params();
+  }
+};
+
+// What the last line of a block leaves for the next note reaches the first note after the field.
+TEST_F(BlockEnd, WhatWaitsForTheNextNoteGoesOn) {
+  struct Case {
+    const char* before;
+    const char* after;
+    std::function<bool(const SYMBOL&)> first;
+  };
+  const Case cases[] = {
+      {"d2 \"A\"\\", "f2", [](const SYMBOL& s) { return s.ach == "A"; }},
+      {"d2 !^Fine!\\", "f2",
+       [](const SYMBOL& s) { return s.ann && std::string(TextStr(s.ann)) == "Fine"; }},
+      {"d2 (3\\", "fed", [](const SYMBOL& s) { return s.p_plet == 3 && s.r_plet == 3; }},
+      {"d>\\", "f", [](const SYMBOL& s) { return s.len == 12; }},
+      {"d2 A3-\\", "A3", [](const SYMBOL& s) { return s.slur_end == 1 && s.tie_end == 1; }},
+      {"d2 A3-\\", "B3", [](const SYMBOL& s) { return s.slur_end == 1 && s.tie_end == 0; }},
+      {"[F-A-d]\\", "[FAd]", [](const SYMBOL& s) { return s.ti2[0] && s.ti2[1] && !s.ti2[2]; }},
+      {"d2 \"A\"\\", "|f2", [](const SYMBOL& s) { return s.type == BAR && s.ach == " A"; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(c.before);
+    end_block();
+    parse_clean(c.after, 2);
+    ASSERT_GT(count(), 0) << c.before;
+    EXPECT_TRUE(c.first(S(0))) << c.before << " | " << c.after;
+    EXPECT_EQ(ach, "") << c.before;
+  }
+}
+
+// A beam group open at the end of the block closes at its last note; nothing that points at
+// the old block's notes reaches the new one.
+TEST_F(BlockEnd, TheBlockClosesItsBeamGroupAndForgetsItsNotes) {
+  parse_clean("A4 B2 cd\\");
+  end_music_block();
+  EXPECT_EQ(S(2).word_st, 1);
+  EXPECT_EQ(S(3).word_end, 1);
+  init_block_params();
+  parse_clean("ef", 2);
+  EXPECT_EQ(S(0).word_st, 1);
+  EXPECT_EQ(S(0).slur_end, 0);
+  SetUp();
+  parse_clean("AB\\");
+  end_block();
+  EXPECT_EQ(parse(")>c", 2),
+            "\n+++ Unexpected symbol in line 2.1 \n   2 )>c\n     ^\n"
+            "\n+++ No note before > sign in line 2.3 \n   2 )>c\n       ^\n");
+}
+
+// Each voice keeps its own waiting tuplet and broken rhythm; the block starts in the first voice.
+TEST_F(BlockEnd, EachVoiceKeepsWhatWaitsForItsNextNote) {
+  parse_clean("A [V:2]c> (3\\");
+  end_block();
+  EXPECT_EQ(ivc, 0);
+  parse_clean("B", 2);
+  EXPECT_EQ(S(0, 0).len, 24);
+  EXPECT_EQ(S(0, 0).p_plet, 0);
+  ivc = switch_voice("2");
+  parse_clean("def", 3);
+  EXPECT_EQ(S(0, 1).len, 12);
+  EXPECT_EQ(S(0, 1).p_plet, 3);
+}
+
+// A new tune starts with nothing pending from the tune before.
+TEST_F(BlockEnd, ANewTuneStartsAfresh) {
+  parse_clean("\"A\"!^Fine!(3 d>A-\\");
+  init_parse_params();
+  parse_clean("f", 2);
+  EXPECT_EQ(S(0).ach, "");
+  EXPECT_EQ(S(0).ann, nullptr);
+  EXPECT_EQ(S(0).p_plet, 0);
+  EXPECT_EQ(S(0).len, 24);
+  EXPECT_EQ(S(0).slur_end, 0);
 }
 
 using RandomInput = ParseTest;
