@@ -16,7 +16,7 @@
 namespace {
 
 // One conversion of a format: "%[flags][width][.precision][length]conversion".
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = 0;
   int prec = -1;        // -1: none given
@@ -26,7 +26,7 @@ struct Spec {
 };
 
 // Reads the conversion after the "%" at *s; false when the format holds something else.
-bool read_spec(const char*& s, Spec& sp) {
+bool read_directive(const char*& s, Directive& sp) {
   for (;; s++) {
     if (*s == '-') sp.left = true;
     else if (*s == '+') sp.plus = true;
@@ -78,7 +78,7 @@ bool read_spec(const char*& s, Spec& sp) {
 }
 
 // Appends sign, zeros and digits within the field width of sp.
-void pad(std::string& out, const Spec& sp, const char* sign, std::string_view digits, bool zeros) {
+void pad(std::string& out, const Directive& sp, const char* sign, std::string_view digits, bool zeros) {
   const size_t len = std::strlen(sign) + digits.size();
   const size_t fill = sp.width > 0 && static_cast<size_t>(sp.width) > len ? sp.width - len : 0;
   if (!sp.left && !zeros) out.append(fill, ' ');
@@ -90,7 +90,7 @@ void pad(std::string& out, const Spec& sp, const char* sign, std::string_view di
 
 // A signed or unsigned whole number: its digits at least prec long, no digits for 0 with
 // precision 0.
-void put_integer(std::string& out, const Spec& sp, unsigned long long mag, bool negative) {
+void put_integer(std::string& out, const Directive& sp, unsigned long long mag, bool negative) {
   char digits[80];
   const int base = sp.conv == 'x' || sp.conv == 'X' ? 16 : sp.conv == 'o' ? 8 : 10;
   char* end = std::to_chars(digits, digits + sizeof digits, mag, base).ptr;
@@ -111,7 +111,7 @@ void put_integer(std::string& out, const Spec& sp, unsigned long long mag, bool 
 
 // A finite number in fixed notation with prec decimals (6 when none are given); false when it
 // takes more room than this reserves, which no number of a page does.
-bool put_fixed(std::string& out, const Spec& sp, double v) {
+bool put_fixed(std::string& out, const Directive& sp, double v) {
   char digits[400];
   const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed,
                                sp.prec < 0 ? 6 : sp.prec);
@@ -126,7 +126,7 @@ bool put_fixed(std::string& out, const Spec& sp, double v) {
 
 // One conversion through the C library, with the width and precision already read.
 template <typename T>
-void put_by_library(std::string& out, const Spec& sp, T value) {
+void put_by_library(std::string& out, const Directive& sp, T value) {
   std::string f = "%";
   if (sp.left) f += '-';
   if (sp.plus) f += '+';
@@ -152,7 +152,7 @@ void put_by_library(std::string& out, const Spec& sp, T value) {
 }
 
 // The signed argument of a d or i conversion, read with its length.
-long long signed_arg(const Spec& sp, va_list& ap) {
+long long signed_arg(const Directive& sp, va_list& ap) {
   switch (sp.length) {
     case 'H': return static_cast<signed char>(va_arg(ap, int));
     case 'h': return static_cast<short>(va_arg(ap, int));
@@ -166,7 +166,7 @@ long long signed_arg(const Spec& sp, va_list& ap) {
 }
 
 // The unsigned argument of a u, o, x or X conversion, read with its length.
-unsigned long long unsigned_arg(const Spec& sp, va_list& ap) {
+unsigned long long unsigned_arg(const Directive& sp, va_list& ap) {
   switch (sp.length) {
     case 'H': return static_cast<unsigned char>(va_arg(ap, unsigned));
     case 'h': return static_cast<unsigned short>(va_arg(ap, unsigned));
@@ -179,7 +179,7 @@ unsigned long long unsigned_arg(const Spec& sp, va_list& ap) {
   }
 }
 
-void put_conversion(std::string& out, Spec& sp, va_list& ap) {
+void put_conversion(std::string& out, Directive& sp, va_list& ap) {
   if (sp.star_width) {
     const int w = va_arg(ap, int);
     if (w < 0) sp.left = true;
@@ -272,8 +272,8 @@ std::string vstrfmt(const char* fmt, va_list ap) {
     }
     out.append(s, static_cast<size_t>(pct - s));
     s = pct + 1;
-    Spec sp;
-    if (!read_spec(s, sp)) {
+    Directive sp;
+    if (!read_directive(s, sp)) {
       // a conversion this reader does not know: the rest of the format, with the arguments
       // that are left, goes to the library
       append_by_library(out, pct, args);
