@@ -27,6 +27,9 @@ constexpr float BRACKET_EDGE = 0.5;  // the bracket's line reaches this far abov
 constexpr float NUMBER_TOP = 4.5;    // a tuplet number's top over the bracket's middle height
 constexpr float NUMBER_HALF = 4;     // half the width of a tuplet number
 constexpr float MAX_HEIGHT = 50;     // the largest bulge of a slur
+constexpr float NOTE_GAP = 2.5;      // a slur passes this far beyond the notes between its ends
+constexpr float MAX_RAISE = 40;      // ... its control points rising at most this much for it
+constexpr float END_LIFT = 6;        // the ends of a slur rise at most this much over its notes
 
 // What a voice's slurs and ties that leave a staff line hand to its next line, so that each
 // keeps its direction there.
@@ -60,6 +63,10 @@ void check_staff_room() {
 }
 
 bool is_note_or_rest(const SYMBOL& s) { return s.type == NOTE || s.type == REST; }
+
+int head_y(const SYMBOL& c, int m) { return 3 * c.pits[m] - 54 + c.yadd; }
+
+int heads(const SYMBOL& c) { return std::clamp(c.npitch, 0, MAXHD); }
 
 bool is_cut_bar(const SYMBOL& s, bool at_start) {
   if (s.type != BAR) return false;
@@ -126,16 +133,20 @@ float bezier(float t, float a, float b, float c, float d) {
   return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
 }
 
-// The height of the curve where it passes x (between its ends; its x grows with t).
-float curve_height_at(const Curve& k, float x) {
+// The Bezier parameter at which the curve passes x (between its ends; its x grows with t).
+float curve_t_at(const Curve& k, float x) {
   float lo = 0, hi = 1;
   for (int i = 0; i < 30; i++) {
     const float t = 0.5f * (lo + hi);
     if (bezier(t, k.x1, k.xx1, k.xx2, k.x2) < x) lo = t;
     else hi = t;
   }
-  const float t = 0.5f * (lo + hi);
-  return bezier(t, k.y1, k.yy1, k.yy2, k.y2);
+  return 0.5f * (lo + hi);
+}
+
+// The height of the curve where it passes x.
+float curve_height_at(const Curve& k, float x) {
+  return bezier(curve_t_at(k, x), k.y1, k.yy1, k.yy2, k.y2);
 }
 
 // The height of the Bezier curve from y0 through the control heights c1, c2 to y3 that lies
@@ -264,9 +275,128 @@ void clear_brackets(int k1, int k2, float s, float shift, float x1, float* y1, f
   *y2 += d;
 }
 
+// Writes the crescent whose inner edge is the curve k in direction s, moved by shift: thin at
+// the ends, 1 thicker in the middle. Returns the height its outer edge reaches furthest in
+// direction s.
+float write_curve(const Curve& k, float s, float shift) {
+  const float dx = k.x2 - k.x1;
+  const float d = std::min(0.03f * dx, 10.0f);  // the outer curve's control points close in
+  const float t = dx > 100 ? std::min(0.2f + 0.001f * dx, 0.6f) : 0.2f;  // thickness at the ends
+  a2b("%.1f %.1f %.1f %.1f "
+      "%.1f %.1f 0 %.1f "
+      "%.1f %.1f %.1f %.1f "
+      "%.1f %.1f %.1f %.1f SL\n",
+      k.xx2 - d, k.yy2 + shift + s, k.xx1 + d, k.yy1 + shift + s,
+      k.x1, k.y1 + shift + s * t, s * t,
+      k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift,
+      k.x2, k.y2 + shift, k.x1, k.y1 + shift);
+  reach_curve(k.x1, k.y1 + shift, k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift, k.x2, k.y2 + shift,
+              1.2);
+  return curve_extreme(s, k.y1, k.yy1, k.yy2, k.y2) + shift + s;  // the outer curve lies 1 further out
+}
+
+// The outline of a note head beyond its centre on the side s = +1 (above): points across its
+// width. Below, the head is the same turned half round.
+constexpr Obstacle HEAD_TOP[] = {{-3, 1.2f}, {-1.5f, 2.6f}, {1, 3.4f}, {3, 2.6f}};
+constexpr float WHOLE_WIDEN = 1.6f;   // a whole note's head is this much wider
+constexpr float LEDGER_HALF = 5.5f;   // half the length of a ledger line
+constexpr float LEDGER_EDGE = 0.5f;   // half the thickness of a ledger line
+constexpr float FLAG_REACH = 4;       // a flag leaves its stem this far to the right ...
+constexpr float FLAG_DROP = 3;        // ... this far back along the stem
+constexpr float NO_MARK = -999;       // a note's mark height below this: it has no staccato
+
+// The points that a slur in direction s passes beyond for note n between its ends, each already
+// moved out by the clearance: its outer head across its width, the ends of the outer ledger line
+// and, when the stem stands on the slur's side, the stem's end and its flag (a beam runs
+// straight between the stem ends, so these cover it too).
+void note_obstacles(const SYMBOL& n, float s, std::vector<Obstacle>& out) {
+  const int outer = s > 0 ? n.ymx : n.ymn;
+  float hx = n.x;
+  for (int m = 0; m < heads(n); m++)
+    if (head_y(n, m) == outer) hx = n.x + n.shhd[m];
+  const float widen = n.head == HEAD_WHOLE ? WHOLE_WIDEN : 1;
+  const float yo = static_cast<float>(outer);
+  for (const Obstacle& p : HEAD_TOP) out.push_back({hx + s * p.x * widen, yo + s * (p.y + NOTE_GAP)});
+
+  // The ledger line nearest the slur: at or inside the outer head, outside the staff.
+  const bool ledger = s > 0 ? outer >= 30 : outer <= -6;
+  if (ledger) {
+    const float ly = static_cast<float>(outer - outer % 6);
+    const float half = LEDGER_HALF * widen;
+    for (float lx : {n.x - half, n.x + half}) out.push_back({lx, ly + s * (LEDGER_EDGE + NOTE_GAP)});
+  }
+
+  // A staccato dot, written on the side away from the stem, lies inside the slur on that side.
+  const float away = n.stem == 1 ? -1 : 1;
+  if (n.dc.top > NO_MARK && away == s)
+    out.push_back({n.x, n.dc.top + s * (static_cast<float>(DOT_RADIUS) + NOTE_GAP)});
+
+  if (n.stem == 0 || (n.stem > 0) != (s > 0)) return;
+  const float xs = n.x + STEM_DX * static_cast<float>(n.stem);
+  out.push_back({xs, n.ys + s * NOTE_GAP});
+  if (n.flags > 0 && n.word_st && n.word_end)
+    out.push_back({xs + FLAG_REACH, n.ys + s * (NOTE_GAP - FLAG_DROP)});
+}
+
+// How far the curve falls short of passing beyond the worst of the points in direction s; its
+// index in `at`, -1 when every point is clear.
+float worst_note_point(const Curve& k, const std::vector<Obstacle>& points, float s, int* at) {
+  float worst = 0;
+  *at = -1;
+  for (size_t i = 0; i < points.size(); i++) {
+    const Obstacle& o = points[i];
+    if (o.x <= k.x1 || o.x >= k.x2) continue;
+    const float d = s * (o.y - curve_height_at(k, o.x));
+    if (d > worst) {
+      worst = d;
+      *at = static_cast<int>(i);
+    }
+  }
+  return worst;
+}
+
+// A slur passes beyond every note strictly between k1 and k2 by the clearance, its ends staying
+// where they are. Moving a control point outwards moves the curve outwards everywhere between
+// the ends, most near that control point: each step moves the two control points by the least
+// that clears the worst point, so that the slur rises higher near a high note than away from it.
+// Only what would take the control points further out than MAX_RAISE moves the whole slur.
+// (A nested slur is moved out by its level after this, and so passes over the inner ones.)
+void clear_notes(int k1, int k2, float s, Curve* k) {
+  std::vector<Obstacle> points;
+  for (int i = k1 + 1; i < k2; i++)
+    if (sym[i].type == NOTE) note_obstacles(sym[i], s, points);
+  if (points.empty() || k->x2 - k->x1 < MIN_SPAN) return;
+  float raised1 = 0, raised2 = 0;
+  for (int step = 0; step < 40; step++) {
+    int at = -1;
+    const float d = worst_note_point(*k, points, s, &at);
+    if (at < 0 || d <= 0.05f) return;
+    const float t = curve_t_at(*k, points[static_cast<size_t>(at)].x), u = 1 - t;
+    const float b1 = 3 * u * u * t, b2 = 3 * u * t * t;  // how far the curve follows each point
+    const float norm = b1 * b1 + b2 * b2;
+    float e1 = 0, e2 = 0, whole = d;
+    if (norm > 1e-6f) {
+      e1 = d * b1 / norm;
+      e2 = d * b2 / norm;
+      // the share of the step the control points can still take
+      const float f = std::clamp(std::min((MAX_RAISE - raised1) / e1, (MAX_RAISE - raised2) / e2),
+                                 0.0f, 1.0f);
+      e1 *= f;
+      e2 *= f;
+      whole = d * (1 - f);
+    }
+    raised1 += e1;
+    raised2 += e2;
+    k->yy1 += s * (e1 + whole);
+    k->yy2 += s * (e2 + whole);
+    k->y1 += s * whole;
+    k->y2 += s * whole;
+  }
+}
+
 // Steps from the two end points to the written curve: inset, slope limit, outer end pulled in,
 // lifted over the notes strictly between k1 and k2, height from the span and the note count,
-// over the tuplet brackets under it.
+// over the tuplet brackets under it, and clear of the notes between.
 void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01, float x02,
                 float y02) {
   const float span0 = x02 - x01;
@@ -306,8 +436,11 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
     const float line = ((n.x - x1) * y2 + (x2 - n.x) * y1) / (x2 - x1);
     h = extreme(s, h, note_reach(n, s) - line);
   }
-  y1 += 0.4f * h;
-  y2 += 0.4f * h;
+  // The ends rise by a part of it, by one staff space at most, so that they stay at their
+  // notes: the curve itself goes over a note far beyond the others.
+  const float lift = std::clamp(0.4f * h, -END_LIFT, END_LIFT);
+  y1 += lift;
+  y2 += lift;
   h = 0.6f * h;
 
   const float span = x2 - x1;
@@ -316,7 +449,9 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
   height = extreme(s, height, 0.8f * s * std::fabs(y2 - y1));
   const float shift = 3 * s * static_cast<float>(level);
   clear_brackets(k1, k2, s, shift, x1, &y1, x2, &y2, &height);
-  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, height, shift));
+  Curve k = slur_curve(x1, y1, x2, y2, height);
+  clear_notes(k1, k2, s, &k);
+  lift_texts_over(k1, k2, s, write_curve(k, s, shift));
 }
 
 // One slur in direction s from k1 to k2 over nn notes and rests (the steps of drawSlur).
@@ -375,10 +510,6 @@ bool is_highest(const SYMBOL& c, int nh, int p) {
     if (c.pits[m] > p) return false;
   return true;
 }
-
-int head_y(const SYMBOL& c, int m) { return 3 * c.pits[m] - 54 + c.yadd; }
-
-int heads(const SYMBOL& c) { return std::clamp(c.npitch, 0, MAXHD); }
 
 // Whether note k is the first note of the line (a tie arriving there comes from the line
 // before).
@@ -620,20 +751,7 @@ float slur_direction(int k1, int k2) {
 }
 
 float outSlur(float x1, float y1, float x2, float y2, float s, float height, float shift) {
-  const Curve k = slur_curve(x1, y1, x2, y2, height);
-  const float dx = x2 - x1;
-  const float d = std::min(0.03f * dx, 10.0f);  // the outer curve's control points close in
-  const float t = dx > 100 ? std::min(0.2f + 0.001f * dx, 0.6f) : 0.2f;  // thickness at the ends
-  a2b("%.1f %.1f %.1f %.1f "
-      "%.1f %.1f 0 %.1f "
-      "%.1f %.1f %.1f %.1f "
-      "%.1f %.1f %.1f %.1f SL\n",
-      k.xx2 - d, k.yy2 + shift + s, k.xx1 + d, k.yy1 + shift + s,
-      x1, y1 + shift + s * t, s * t,
-      k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift,
-      x2, y2 + shift, x1, y1 + shift);
-  reach_curve(x1, y1 + shift, k.xx1, k.yy1 + shift, k.xx2, k.yy2 + shift, x2, y2 + shift, 1.2);
-  return curve_extreme(s, y1, k.yy1, k.yy2, y2) + shift + s;  // the outer curve lies 1 further out
+  return write_curve(slur_curve(x1, y1, x2, y2, height), s, shift);
 }
 
 void drawChSlurs(int k1, int k2, int nh1, int nh2, int nslur, std::span<const int> mhead1,

@@ -440,6 +440,96 @@ TEST(Slurs, SlurOverNotes) {
   EXPECT_GT(mid, height_of(g) + 4.4);
 }
 
+// The outline of a filled head beyond its centre, above it, across its width (below, the same
+// turned half round); the stem of a note stands 3.5 beside its head.
+constexpr double HEAD_EDGE[][2] = {{-3, 1.2}, {-2, 2.3}, {-1, 2.9}, {0, 3.25},
+                                   {1, 3.35}, {2, 3.2},  {3, 2.6}};
+
+// How close the inner edge of curve k comes to the ink of note n on the side s: its outer head,
+// the ends of its outer ledger line, its stem's end when the stem is on that side, and its
+// staccato dot when it has one on that side.
+double nearest_ink(const Curve& k, const SYMBOL& n, int s) {
+  std::vector<std::pair<double, double>> ink;
+  const double outer = s > 0 ? n.ymx : n.ymn;
+  for (const auto& p : HEAD_EDGE) ink.emplace_back(n.x + s * p[0], outer + s * p[1]);
+  if (s > 0 ? outer >= 30 : outer <= -6) {
+    const double ledger = 6 * (s > 0 ? std::floor(outer / 6) : std::ceil(outer / 6));
+    for (double dx : {-5.5, 5.5}) ink.emplace_back(n.x + dx, ledger + s * 0.5);
+  }
+  if (n.stem == s) ink.emplace_back(n.x + 3.5 * s, n.ys);
+  if (n.dc.top > -1000 && n.stem == -s) ink.emplace_back(n.x, n.dc.top + s * 1.2);  // staccato
+  double gap = 1e9;
+  for (const auto& [x, y] : ink)
+    if (x > k.x1 && x < k.x2) gap = std::min(gap, s * (curve_at(k, x) - y));
+  return gap;
+}
+
+// A slur clears every note between its ends by about half a staff space, its heads, ledger
+// lines, stems and beams, wherever the note stands under it, while its ends stay at their notes.
+TEST(Slurs, ASlurClearsTheNotesBetweenItsEnds) {
+  constexpr int e1 = 32, c1 = 30, f1 = 33, a = 28, f = 26, D1 = 10;  // e' c' f' over the staff, D, under
+  const auto quarter = [](float x, int p) { return single(x, p, 0, p < B ? 1 : -1); };
+  const auto eighth = [](float x, int p) { return single(x, p, 1, p < B ? 1 : -1); };
+  const auto staccato = [](SYMBOL n) {  // over the head of a note with its stem down
+    n.dc.top = static_cast<float>(n.ymx + 6);
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::vector<SYMBOL> line;
+    int side = 1;       // the slurs arch above the notes (1) or below them (-1)
+    int slurs = 1;      // slurs over the whole line, nested
+    bool beam = false;  // the notes between the ends form one beam group
+  };
+  const Case cases[] = {
+      {"one high note off the middle",
+       {quarter(100, c), quarter(140, e1), quarter(180, c), quarter(220, E)}},
+      {"a run up and down",
+       {eighth(100, C), eighth(120, E), eighth(140, G), eighth(160, c), eighth(180, e),
+        eighth(200, c), eighth(220, G), eighth(240, E)}},
+      {"a high note next to the end",
+       {eighth(100, F), eighth(120, A), eighth(140, c), eighth(160, f), eighth(180, a),
+        eighth(200, c1), eighth(220, f1), eighth(240, a)}},
+      {"a beamed group under a slur above its stems",
+       {quarter(100, c), note(130, E), note(150, G), note(170, B, 1, 1), note(190, d, 1, 1),
+        quarter(220, c)},
+       1, 1, true},
+      {"a slur below a low note",
+       {quarter(100, E), quarter(140, D1), quarter(180, G), quarter(220, E)}, -1},
+      {"staccato dots under the slur",
+       {quarter(100, c), staccato(quarter(140, a)), staccato(quarter(180, c)), quarter(220, c)}},
+      {"two slurs over one high note",
+       {quarter(100, c), quarter(140, e1), quarter(180, c), quarter(220, E)}, 1, 2},
+  };
+  for (const Case& k : cases) {
+    set_line(k.line);
+    if (k.beam) {
+      beam_group(1, nsym - 2);
+      BEAM bm;
+      ASSERT_EQ(calculate_beam(1, &bm), 1) << k.what;
+      ASSERT_GT(sym[4].ys, 24) << k.what << ": the beam rises over the top line";
+    }
+    for (int i = 0; i < k.slurs; i++) slur(0, nsym - 1);
+    drawAllPhrasings();
+    const std::vector<Curve> got = curves();
+    ASSERT_EQ(got.size(), static_cast<size_t>(k.slurs)) << k.what;
+    for (int level = 0; level < k.slurs; level++) {
+      const Curve& sl = got[static_cast<size_t>(level)];
+      const int s = k.side;
+      EXPECT_EQ(bulge(sl), s) << k.what;
+      // the inner slur, and the outer one over the inner one
+      for (int i = 1; i < nsym - 1; i++)
+        EXPECT_GE(nearest_ink(sl, sym[i], s), 2 + 3 * level)
+            << k.what << ", slur " << level << ", note " << i;
+      // the ends stay within a staff space and a half of where they start, 6 from the heads
+      const SYMBOL& first = sym[0];
+      const SYMBOL& last = sym[nsym - 1];
+      EXPECT_LE(s * (sl.y1 - (s > 0 ? first.ymx : first.ymn)) - 6, 9.1 + 3 * level) << k.what;
+      EXPECT_LE(s * (sl.y2 - (s > 0 ? last.ymx : last.ymn)) - 6, 9.1 + 3 * level) << k.what;
+    }
+  }
+}
+
 TEST(Slurs, NestedSlurs) {
   // Two slurs over the same notes: the inner one first, the outer one 3 further out.
   set_line({single(100, E), single(130, G)});

@@ -3,6 +3,8 @@
 // drawn by Ghostscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,17 +44,24 @@ int flags(const std::string& pages) {
   return n;
 }
 
-// For every crescent, +1 when it arches up (its first control point above its start), else -1.
-std::vector<int> arches(const std::string& pages) {
-  std::vector<int> out;
+// The inner curve of every crescent: its start, two control points and end (x, y each).
+std::vector<std::vector<double>> inner_curves(const std::string& pages) {
+  std::vector<std::vector<double>> out;
   std::istringstream in(pages);
   for (std::string l; std::getline(in, l);) {
     if (l.size() < 3 || l.compare(l.size() - 3, 3, " SL") != 0) continue;
     std::istringstream nums(l);
     std::vector<double> n;
     for (double v; nums >> v;) n.push_back(v);
-    if (n.size() == 16) out.push_back(n[9] > n[15] ? 1 : -1);
+    if (n.size() == 16) out.push_back({n[14], n[15], n[8], n[9], n[10], n[11], n[12], n[13]});
   }
+  return out;
+}
+
+// For every crescent, +1 when it arches up (its first control point above its start), else -1.
+std::vector<int> arches(const std::string& pages) {
+  std::vector<int> out;
+  for (const std::vector<double>& k : inner_curves(pages)) out.push_back(k[3] > k[1] ? 1 : -1);
   return out;
 }
 
@@ -113,4 +122,65 @@ TEST(Curves, ASlurOrTieArchesOneWayAcrossALineEnd) {
   // have stems up, and the slur and the tie still arch up.
   EXPECT_EQ(arches(pages_for("c d (e f\nE F) G2|")), (std::vector<int>{1, 1}));
   EXPECT_EQ(arches(pages_for("c2 B2-\nBAGF E4|")), (std::vector<int>{1, 1}));
+}
+
+namespace {
+
+// The centres of the note heads on the pages, by their procedures "x y hd" (also Hd and HD).
+std::vector<std::pair<double, double>> head_centres(const std::string& pages) {
+  std::vector<std::pair<double, double>> out;
+  std::istringstream in(pages);
+  std::vector<std::string> last;
+  for (std::string tok; in >> tok;) {
+    if ((tok == "hd" || tok == "Hd" || tok == "HD") && last.size() >= 2)
+      out.emplace_back(std::stod(last[last.size() - 2]), std::stod(last.back()));
+    last.push_back(tok);
+  }
+  return out;
+}
+
+// The height of a Bezier curve (x0 y0 x1 y1 x2 y2 x3 y3) where it passes x.
+double height_at(const std::vector<double>& k, double x) {
+  double best = 0, dist = 1e9;
+  for (int i = 0; i <= 2000; i++) {
+    const double t = i / 2000.0, u = 1 - t;
+    const double b[] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    const double cx = b[0] * k[0] + b[1] * k[2] + b[2] * k[4] + b[3] * k[6];
+    if (std::fabs(cx - x) < dist) {
+      dist = std::fabs(cx - x);
+      best = b[0] * k[1] + b[1] * k[3] + b[2] * k[5] + b[3] * k[7];
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+TEST(Curves, ASlurPassesOverTheHeadsUnderIt) {
+  // One slur over each line: every head between its first and last note stays 2 points or
+  // more inside its inner edge (a head reaches about 3.3 from its centre over its middle).
+  const char* lines[] = {
+      "(c2 e'2 c2 E2)|",    // a high note off the middle of the slur
+      "(cB c'B cBcB)|",     // beamed, a high note in the group
+      "(F A c f a c' f' a)|",  // a high note next to the end
+      "(G,2 c'2 G,2 C2)|",  // far over the low ends
+      "(E2 A,,2 G2 E2)|",   // below, under a low note
+  };
+  constexpr double edge[][2] = {{-2, 2.3}, {-1, 2.9}, {0, 3.25}, {1, 3.35}, {2, 3.2}};
+  for (const char* music : lines) {
+    const std::string pages = pages_for(music);
+    const std::vector<std::vector<double>> sl = inner_curves(pages);
+    ASSERT_EQ(sl.size(), 1u) << music;
+    const std::vector<double>& k = sl[0];
+    const int s = k[3] > k[1] ? 1 : -1;
+    std::vector<std::pair<double, double>> heads = head_centres(pages);
+    std::sort(heads.begin(), heads.end());
+    ASSERT_GE(heads.size(), 3u) << music;
+    for (size_t i = 1; i + 1 < heads.size(); i++) {
+      const auto [hx, hy] = heads[i];
+      for (const auto& p : edge)
+        EXPECT_GE(s * (height_at(k, hx + s * p[0]) - (hy + s * p[1])), 2)
+            << music << ": the head at " << hx << " " << hy;
+    }
+  }
 }
