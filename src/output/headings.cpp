@@ -322,13 +322,19 @@ void write_heading(FILE* fp) {
   open_first_page(fp);
   bskip(cfmt.titlefont.size + cfmt.titlespace);
   const std::string xref = cfmt.withxrefs ? strfmt("%d. ", xrefnum) : "";
-  set_font(fp, title_font(cfmt.titlefont, xref + info.title), 1);
+  const FONTSPEC title = title_font(cfmt.titlefont, xref + info.title);
+  set_font(fp, title, 1);
   a2b("%s", xref.c_str());
   put_title(info.title);
+  // A title set smaller to fit takes its subtitles down in the same proportion, so that their
+  // sizes keep the order the format gives them.
+  const float shrink = cfmt.titlefont.size > 0 ? title.size / cfmt.titlefont.size : 1;
   for (const std::string* t : {&info.title2, &info.title3}) {
     if (t->empty()) continue;
     bskip(cfmt.subtitlespace + cfmt.subtitlefont.size);
-    set_font(fp, title_font(cfmt.subtitlefont, *t), 1);
+    FONTSPEC subtitle = title_font(cfmt.subtitlefont, *t);
+    subtitle.size = std::min(subtitle.size, std::max(SMALLEST_FIT, shrink * cfmt.subtitlefont.size));
+    set_font(fp, subtitle, 1);
     put_title(*t);
   }
 

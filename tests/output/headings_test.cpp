@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,33 @@ TEST_F(HeadingsTest, OverlongTitleIsCutAndSetSmallerToFitTheStaff) {
   EXPECT_EQ(ps.find("END"), std::string::npos);
   // 200 letters W of 0.944 em: the size that makes them 95% of the staff
   EXPECT_NE(ps.find("2.5 0 F1 (WWW"), std::string::npos) << ps.substr(0, 40);
+}
+
+TEST_F(HeadingsTest, SubtitlesOfATitleSetSmallerKeepTheirSizeBelowIt) {
+  const struct {
+    const char* what;
+    std::string title2, title3;
+    const char* fonts;  // the title's font call, then the subtitles'
+  } cases[] = {
+      // 60 letters W at 15 points are 849.6 wide: the title goes down to 8.39 points
+      {"short subtitles shrink with the title", "Sub", "Third", "8.4 0 F1 6.7 0 F1 6.7 0 F1 "},
+      {"a subtitle too long by itself fits the staff", std::string(80, 'W'), "",
+       "8.4 0 F1 6.3 0 F1 "},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    info.title = std::string(60, 'W');
+    info.title2 = c.title2;
+    info.title3 = c.title3;
+    write_heading(nullptr);
+    const std::string ps = buffer_text();
+    std::string fonts;
+    const std::regex title_font("[0-9.]+ 0 F1 \\(");
+    for (auto m = std::sregex_iterator(ps.begin(), ps.end(), title_font); m != std::sregex_iterator();
+         ++m)
+      fonts += m->str().substr(0, m->length() - 1);
+    EXPECT_EQ(fonts, c.fonts) << c.what << "\n" << ps;
+  }
 }
 
 TEST_F(HeadingsTest, TempoItemForms) {
