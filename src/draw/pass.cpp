@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int BUFFER_MARGIN = 100;  // room left in the page buffer before each symbol
-constexpr double MAX_TEXT_LEAD = 4.0;  // a chord symbol starts at most this far left of its note
 constexpr double STAFF_MIDDLE = 12;  // texts over it stand above the staff, under it below
 constexpr double TEXT_LIFT = 3;   // a text's baseline stands this far over the ink under it
 constexpr double TEXT_DROP = 1;   // a text's capitals stay this far under the ink over it
@@ -113,21 +112,19 @@ void draw_rest_sym(int i, int inbeam, BEAM* bm) {
 }
 
 /// Writes text (converted) as a chord symbol or annotation of the symbol at x, at height y,
-/// starting up to MAX_TEXT_LEAD left of it; size is the font size it is measured with. Both
-/// are shown in the chord-symbol font. A text placed above the staff (side 1) goes up over
-/// whatever is drawn under it, one placed below (side -1) down under whatever is drawn over it.
-void draw_text_at(const char* text, double x, double y, double size, const char* proc, int side) {
+/// starting text_lead left of it, as the layout measured it. Both are shown in the chord-symbol
+/// font. A text placed above the staff (side 1) goes up over whatever is drawn under it, one
+/// placed below (side -1) down under whatever is drawn over it.
+void draw_text_at(const char* text, double x, double y, const char* proc, int side) {
   std::string t;
-  float wid = 0;
-  tex_str(text, t, &wid);
-  const double spc = std::min(0.4 * wid * size, MAX_TEXT_LEAD);
   const double shown = cfmt.achordfont.size;
-  const double x0 = x - spc, x1 = x0 + wid * shown;
+  const double wid = printed_width(text, cfmt.achordfont, &t);
+  const double x0 = x - text_lead(static_cast<float>(wid)), x1 = x0 + wid;
   if (side > 0 && y > STAFF_MIDDLE) y = std::max(y, reach_top(x0, x1) + TEXT_LIFT);
   if (side < 0 && y < STAFF_MIDDLE)
     y = std::min(y, reach_bottom(x0, x1) - TEXT_DROP - TEXT_ASCENT * shown);
   a2b("%.1f %.1f (%s) %s ", x0, y, t.c_str(), proc);
-  reach_text(x0, y, wid * shown, shown);
+  reach_text(x0, y, wid, shown);
 }
 
 /// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
@@ -136,10 +133,10 @@ void draw_chord_symbols(FILE* fp) {
   for (int i = 0; i < nsym; i++) {
     const SYMBOL& s = sym[i];
     if (s.type != NOTE && s.type != REST) continue;
-    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, cfmt.achordfont.size, "ach", 1);
+    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, "ach", 1);
     if (s.ann && s.ann->t && s.ann->t[0]) {
       const int side = s.ann->p == ANN_ABOVE ? 1 : s.ann->p == ANN_BELOW ? -1 : 0;
-      draw_text_at(s.ann->t, s.x, s.ann->y, cfmt.annotfont.size, "ann", side);
+      draw_text_at(s.ann->t, s.x, s.ann->y, "ann", side);
     }
   }
   a2b("\n");

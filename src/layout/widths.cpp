@@ -16,6 +16,8 @@ namespace {
 // Staff heights above which a neighbouring note or label needs room over a bar's label.
 constexpr int LABEL_CLEAR = 28;
 constexpr float HIGH_NOTE = 27;  // heads above this stand over the staff
+constexpr float TEXT_GAP = 3;    // between the texts of neighbouring notes, about a blank
+constexpr float MAX_TEXT_LEAD = 4;  // a text over a note starts at most this far left of it
 
 void raise(float& w, float a) { w = std::max(w, a); }
 
@@ -36,18 +38,19 @@ std::string_view annotation_text(const SYMBOL& s) {
 }
 
 // Room for a text above a note (chord symbol or annotation): enough to reach the texts of the
-// neighbouring notes that carry the same kind of text.
-void text_room(int i, int n, std::vector<SYMBOL>& symb, std::string_view text, float size,
+// neighbouring notes that carry the same kind of text, as they are printed (both kinds in the
+// chord-symbol font, each starting text_lead left of its note), with a gap between them.
+void text_room(int i, int n, std::vector<SYMBOL>& symb, std::string_view text,
                bool (*carries)(const SYMBOL&)) {
   SYMBOL& s = symb[i];
   if (i > 0 && symb[i - 1].type == BAR && symb[i - 1].v != 0)
     raise(s.wl, 8.0f * static_cast<float>(symb[i - 1].vtxt.size()));
-  const float w = 1.05f * text_width(text, size);
-  const float a = std::min(0.4f * w, 8.0f);
+  const float w = printed_width(text, cfmt.achordfont);
+  const float lead = text_lead(w);
   const int prev = prec_note(i, n, symb);
-  if (prev > 0 && carries(symb[prev])) raise(s.wl, a);
+  if (prev > 0 && carries(symb[prev])) raise(s.wl, lead);
   const int next = next_note(i, n, symb);
-  if (next >= 0 && carries(symb[next])) raise(s.wr, w - a);
+  if (next >= 0 && carries(symb[next])) raise(s.wr, w - lead + TEXT_GAP);
 }
 
 void note_widths(int i, int n, std::vector<SYMBOL>& symb) {
@@ -86,9 +89,8 @@ void note_widths(int i, int n, std::vector<SYMBOL>& symb) {
     if (symb[prev].stem == 1 && s.stem == -1) raise(s.wl, 7);
     if (symb[prev].y > HIGH_NOTE && s.y > HIGH_NOTE) raise(s.wl, 7.5f);
   }
-  if (has_chord_symbol(s)) text_room(i, n, symb, s.ach, cfmt.achordfont.size, has_chord_symbol);
-  if (has_annotation(s))
-    text_room(i, n, symb, annotation_text(s), cfmt.annotfont.size, has_annotation);
+  if (has_chord_symbol(s)) text_room(i, n, symb, s.ach, has_chord_symbol);
+  if (has_annotation(s)) text_room(i, n, symb, annotation_text(s), has_annotation);
   const float vf = vocal_width_factor(cfmt.vocalfont);
   for (const char* word : s.wordp) {
     if (!word) continue;
@@ -116,10 +118,9 @@ void plain_bar_widths(SYMBOL& s) {
 
 // Half the width of the label drawn over a bar: its chord symbol, annotation or number.
 float bar_label_width(const SYMBOL& s) {
-  if (has_chord_symbol(s)) return 0.5f * text_width(s.ach, cfmt.barlabelfont.size);
-  if (has_annotation(s))
-    return 0.5f * text_width(annotation_text(s), cfmt.barlabelfont.size);
-  return 0.5f * text_width(strfmt("%d", s.t), cfmt.barnumfont.size);
+  if (has_chord_symbol(s)) return 0.5f * printed_width(s.ach, cfmt.barlabelfont);
+  if (has_annotation(s)) return 0.5f * printed_width(annotation_text(s), cfmt.barlabelfont);
+  return 0.5f * printed_width(strfmt("%d", s.t), cfmt.barnumfont);
 }
 
 bool carries_label(const SYMBOL& s) {
@@ -162,6 +163,8 @@ void keysig_widths(SYMBOL& s) {
 }
 
 }  // namespace
+
+float text_lead(float width) { return std::min(0.4f * width, MAX_TEXT_LEAD); }
 
 float vocal_width_factor(const FONTSPEC& f) {
   return f.name.find("Helvetica") != std::string::npos ? 1.1f : 1.05f;

@@ -9,6 +9,9 @@
 struct FONTSPEC;
 struct SYMBOL;
 
+/// How far a chord symbol or annotation of the given printed width (points) starts left of its
+/// note: 0.4 of its width, at most 4 points. Measuring and drawing both place it so.
+float text_lead(float width);
 /// Factor on the estimated width of a lyric syllable in the font f: the same for measuring and
 /// for drawing, so that the room reserved is the room used.
 float vocal_width_factor(const FONTSPEC& f);

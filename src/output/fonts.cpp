@@ -11,6 +11,9 @@
 
 namespace {
 
+/// Widths of the 256 characters as fractions of the font size.
+using WidthTable = std::array<float, 256>;
+
 /// Character widths in hundredths of the font size; characters not listed are 50.0 wide.
 struct WidthClass {
   float w;
@@ -25,15 +28,55 @@ constexpr WidthClass width_classes[] = {
     {92.1f, "@"},          {94.4f, "W"},
 };
 
-std::array<float, 256> make_width_table() {
-  std::array<float, 256> t;
-  t.fill(50.0f);
+WidthTable make_width_table() {
+  WidthTable t;
+  t.fill(0.5f);
   for (const WidthClass& wc : width_classes)
-    for (const char* p = wc.chars; *p; p++) t[static_cast<unsigned char>(*p)] = wc.w;
+    for (const char* p = wc.chars; *p; p++) t[static_cast<unsigned char>(*p)] = wc.w / 100.0f;
   return t;
 }
 
-const std::array<float, 256> char_widths = make_width_table();
+const WidthTable char_widths = make_width_table();
+
+/// Widths of the printable ASCII characters, blank to tilde, in thousandths of the font size,
+/// as the standard Helvetica fonts have them; other characters take the width of a digit.
+using AsciiWidths = std::array<short, 95>;
+constexpr AsciiWidths helvetica_metrics = {
+    278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 222, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+constexpr AsciiWidths helvetica_bold_metrics = {
+    278, 333, 474, 556, 556, 889, 722, 278, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667,
+    611, 778, 722, 278, 556, 722, 611, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
+    667, 611, 333, 278, 333, 584, 556, 278, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556,
+    278, 889, 611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+
+WidthTable metric_table(const AsciiWidths& m) {
+  WidthTable t;
+  t.fill(m['0' - ' '] / 1000.0f);
+  for (size_t c = 0; c < m.size(); c++) t[c + ' '] = m[c] / 1000.0f;
+  return t;
+}
+
+const WidthTable helvetica_widths = metric_table(helvetica_metrics);
+const WidthTable helvetica_bold_widths = metric_table(helvetica_bold_metrics);
+const WidthTable courier_widths = [] {
+  WidthTable t;
+  t.fill(0.6f);  // every character of Courier is as wide as any other
+  return t;
+}();
+
+/// The width table for text printed in the font named name: the Helvetica and Courier families
+/// have their own, every other font is estimated with the general table.
+const WidthTable& widths_for(std::string_view name) {
+  const bool bold = name.find("Bold") != std::string_view::npos;
+  if (name.starts_with("Helvetica")) return bold ? helvetica_bold_widths : helvetica_widths;
+  if (name.starts_with("Courier")) return courier_widths;
+  return char_widths;
+}
 
 /// Plain forms of the Latin-1 characters from 160 (no-break space) to 255: the letter an
 /// accented letter is made on ("A" for the A with grave), a look-alike for the signs. The
@@ -126,9 +169,9 @@ bool latin1_form(const InChar& ch, std::string& form) {
 /// Estimated width of the Latin-1 character c as a fraction of the font size: the table's for
 /// ASCII, the plain letter's for an accented one (one and a half for the ligatures as their
 /// backslash escapes have it).
-float latin1_width(unsigned char c) {
-  if (c < 0xA0) return cwid(static_cast<char>(c));
-  const float w = cwid(latin1_base[c - 0xA0]);
+float latin1_width(unsigned char c, const WidthTable& widths) {
+  if (c < 0xA0) return widths[c];
+  const float w = widths[static_cast<unsigned char>(latin1_base[c - 0xA0])];
   return c == 0xC6 || c == 0xE6 ? 1.5f * w : w;
 }
 
@@ -141,12 +184,15 @@ unsigned char latin1_upper(unsigned char c) {
 
 bool char_reported = false;  ///< a character that prints as "?" was reported in this tune
 
-/// The string body being built, with its width and letter count.
+/// The string body being built, with its width (in the font whose widths are given) and letter
+/// count.
 struct Converted {
   std::string& s;
   bool caps;
+  const WidthTable& widths;
   float w = 0;
   int n = 0;
+  float cw(char c) const { return widths[static_cast<unsigned char>(c)]; }
 };
 
 /// Appends the Latin-1 character c (a letter or sign, counted) so that it cannot end or break the
@@ -177,7 +223,7 @@ void add_input_char(Converted& out, std::string_view text, size_t& i) {
   }
   for (const char c : form) {
     add_char(out, static_cast<unsigned char>(c));
-    out.w += latin1_width(static_cast<unsigned char>(c));
+    out.w += latin1_width(static_cast<unsigned char>(c), out.widths);
   }
 }
 
@@ -226,19 +272,19 @@ void convert_escape(std::string_view text, size_t& i, Converted& out) {
       return;
     }
     i++;
-    out.w += cwid(next);
+    out.w += out.cw(next);
     const int code = accented_code(next, accent);
     add_char(out, static_cast<unsigned char>(code ? code : next));
     return;
   }
   if (e == ' ') {
     add_char(out, ' ');
-    out.w += cwid(' ');
+    out.w += out.cw(' ');
     return;
   }
   if (e == 'O' || e == 'o') {
     add_char(out, e == 'O' ? 0330 : 0370);
-    out.w += cwid('O');
+    out.w += out.cw('O');
     return;
   }
   struct Pair {
@@ -254,19 +300,19 @@ void convert_escape(std::string_view text, size_t& i, Converted& out) {
     if (e == p.a && next == p.b) {
       i++;
       add_char(out, p.code);
-      out.w += p.wfac * cwid(p.wch);
+      out.w += p.wfac * out.cw(p.wch);
       return;
     }
   }
   if (e == 'c' && is_letter(next)) {  // cedilla
     i++;
-    out.w += cwid(next);
+    out.w += out.cw(next);
     add_char(out, next == 'C' ? 0307 : next == 'c' ? 0347 : static_cast<unsigned char>(next));
     return;
   }
   if (e == '~' && is_letter(next)) {
     i++;
-    out.w += cwid(next);
+    out.w += out.cw(next);
     if (next == 'N' || next == 'n') {
       add_char(out, next == 'N' ? 0321 : 0361);
     } else {
@@ -279,13 +325,14 @@ void convert_escape(std::string_view text, size_t& i, Converted& out) {
   // any other character stays a PostScript escape
   out.s += '\\';
   out.s += out.caps ? static_cast<char>(latin1_upper(static_cast<unsigned char>(e))) : e;
-  out.w += cwid('A');
+  out.w += out.cw('A');
   out.n++;
 }
 
-int convert(std::string_view text, std::string& s, float* wid, bool caps) {
+int convert(std::string_view text, std::string& s, float* wid, bool caps,
+            const WidthTable& widths = char_widths) {
   s.clear();
-  Converted out{s, caps};
+  Converted out{s, caps, widths};
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -297,7 +344,7 @@ int convert(std::string_view text, std::string& s, float* wid, bool caps) {
     } else if (is_ascii(c)) {
       i++;
       add_char(out, static_cast<unsigned char>(c));
-      out.w += cwid(c);
+      out.w += out.cw(c);
     } else {
       add_input_char(out, text, i);
     }
@@ -308,10 +355,17 @@ int convert(std::string_view text, std::string& s, float* wid, bool caps) {
 
 }  // namespace
 
-float cwid(char c) { return char_widths[static_cast<unsigned char>(c)] / 100.0f; }
+float cwid(char c) { return char_widths[static_cast<unsigned char>(c)]; }
 
 int tex_str(std::string_view text, std::string& s, float* wid) {
   return convert(text, s, wid, false);
+}
+
+float printed_width(std::string_view text, const FONTSPEC& font, std::string* s) {
+  std::string scratch;
+  float w = 0;
+  convert(text, s ? *s : scratch, &w, false, widths_for(font.name));
+  return w * font.size;
 }
 
 void put_str(std::string_view text) {

@@ -22,6 +22,10 @@ float cwid(char c);
 /// Converts text into a PostScript string body s; wid (when given) receives the estimated width
 /// as a multiple of the font size. Returns the number of letters produced.
 int tex_str(std::string_view text, std::string& s, float* wid);
+/// Width in points of text printed in font: measured with the character widths of the
+/// Helvetica fonts (regular and bold) or of Courier for those families, with the table of cwid
+/// for every other font. s (when given) receives the string body, as from tex_str.
+float printed_width(std::string_view text, const FONTSPEC& font, std::string* s = nullptr);
 /// Converts text and appends the string body to the page buffer (the caller writes "(" and ")").
 void put_str(std::string_view text);
 /// As put_str, with every letter printed as its capital (titles in capitals).

@@ -129,9 +129,9 @@ TEST_F(PassTest, KeyChangeBecomesTheVoiceKeyWithItsSign) {
 TEST_F(PassTest, ChordSymbolsAndAnnotationsAboveTheStaff) {
   const std::string f = font(cfmt.achordfont);
   SYMBOL& wide = note(50, {20});
-  wide.ach = "Wm";  // 1.833 x 12 points wide: starts 4 left of the note
+  wide.ach = "Wm";  // 21.3 points wide in Helvetica 12: starts 4 left of the note
   SYMBOL& narrow = note(100, {20});
-  narrow.ach = "i";  // 3.3 points wide: starts 1.3 left
+  narrow.ach = "i";  // 2.7 points wide: starts 1.1 left
   narrow.ys = 40;    // a stem reaching 40: the chord symbol goes to 44
   SYMBOL& r = rest(150);
   r.ach = "C(b5)";
@@ -139,7 +139,7 @@ TEST_F(PassTest, ChordSymbolsAndAnnotationsAboveTheStaff) {
   SYMBOL& below = rest(200);
   annotate(below, "y", ANN_BELOW, -20);
   const std::string ps = pass();
-  EXPECT_NE(ps.find(f + "46.0 38.0 (Wm) ach 98.7 44.0 (i) ach 146.0 38.0 (C\\(b5\\)) ach "
+  EXPECT_NE(ps.find(f + "46.0 38.0 (Wm) ach 98.9 44.0 (i) ach 146.0 38.0 (C\\(b5\\)) ach "
                         "147.6 50.0 (x) ann 197.6 38.0 (y) ann \n"),
             std::string::npos)
       << ps;

@@ -24,12 +24,6 @@ class Widths : public LayoutTest {
     return s;
   }
   static void measure_lone(int v = 0) { setSymWidths(0, 1, symv[v], v); }
-  static float text_width(const std::string& text, float size) {
-    std::string s;
-    float w = 0;
-    tex_str(text, s, &w);
-    return w * size;
-  }
 };
 
 TEST_F(Widths, NotesAndRests) {
@@ -64,13 +58,25 @@ TEST_F(Widths, NotesAndRests) {
 }
 
 TEST_F(Widths, ChordSymbolsMakeRoomForTheirNeighbours) {
-  // "Gmaj7" is 2.722 units wide: 1.05 x 2.722 x 12 = 34.3 points, of which 8 go left.
-  const float w = 1.05f * text_width("Gmaj7", cfmt.achordfont.size);
+  // "Gmaj7" prints 35.3 points wide in Helvetica 12 and starts 4 left of its note: the rest of
+  // it and a gap of 3 go right, when the next note has a chord symbol too.
+  const float w = printed_width("Gmaj7", cfmt.achordfont);
+  EXPECT_NEAR(w, 35.34f, 0.01f);
   measure("\"C\"A2 \"D\"B2 \"Gmaj7\"c2 \"C\"d2");
-  EXPECT_FLOAT_EQ(S(0).wl, 6);           // the tune opens with a chord symbol: nothing before
-  EXPECT_FLOAT_EQ(S(2).wl, 8);           // its own text's left part, at most 8
-  EXPECT_FLOAT_EQ(S(2).wr, w - 8);       // the rest, since the next note has a chord too
-  EXPECT_FLOAT_EQ(S(3).wr, 6);           // nothing follows
+  EXPECT_FLOAT_EQ(S(0).wl, 6);  // the tune opens with a chord symbol: nothing before
+  EXPECT_FLOAT_EQ(S(2).wr, w - 4 + 3);
+  EXPECT_FLOAT_EQ(S(3).wr, 6);  // nothing follows
+  // a short text starts 0.4 of its width left: "W" (11.3 points) needs 4.5 of room to its left
+  SetUp();
+  measure("\"C\"A2 \"W\"B2");
+  EXPECT_FLOAT_EQ(S(1).wl, 6);
+  EXPECT_FLOAT_EQ(S(0).wr, printed_width("C", cfmt.achordfont) * 0.6f + 3);
+  // annotations print in the chord-symbol font, so they are measured in it
+  SetUp();
+  cfmt.annotfont.size = 40;
+  measure("!^Andante!A2 !^poco!B2");
+  const float andante = printed_width("Andante", cfmt.achordfont);
+  EXPECT_FLOAT_EQ(S(0).wr, andante - 4 + 3);
   // the note after an ending's label keeps clear of it
   SetUp();
   measure("A2 |1-2 \"G\"A2");
@@ -117,7 +123,7 @@ TEST_F(Widths, BarNumbersOnlyInTheFirstDrawnVoice) {
   symv[0][1].t = 4;
   setSymWidths(0, 3, symv[0], 0);
   // after a stem-up note (9 + 26 over the staff) the number needs room to the left
-  const float w = 0.5f * text_width("4", cfmt.barnumfont.size);
+  const float w = 0.5f * printed_width("4", cfmt.barnumfont);
   EXPECT_FLOAT_EQ(S(1).wl, w + 1);
   EXPECT_FLOAT_EQ(S(1).wr, 3);
   setSymWidths(0, 3, symv[0], 1);  // the same bar in another voice
@@ -133,7 +139,7 @@ TEST_F(Widths, BarLabelClearsTheNotesAfterIt) {
   parse_clean("\"Fine\"| a'2");
   ivc0 = 0;
   prepare(0);
-  const float w = 0.5f * text_width(" Fine", cfmt.barlabelfont.size);
+  const float w = 0.5f * printed_width(" Fine", cfmt.barlabelfont);
   EXPECT_FLOAT_EQ(S(0).wl, w + 1);  // nothing before the bar
   EXPECT_FLOAT_EQ(S(0).wr, w + 2);  // a high note after it
 }

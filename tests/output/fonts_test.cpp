@@ -1,6 +1,7 @@
 // Text strings and fonts: the width table, the escape conversion, font calls and margins.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "input/fields.h"
@@ -172,6 +173,54 @@ TEST_F(FontsTest, NastyTitleIsAValidStringForGhostscript) {
       run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Tom's (reel)  \xe9 \xf6 ) ( B\xe4r \"x");
+}
+
+// The widths of chord symbols and annotations must be the widths the printed fonts give them:
+// Ghostscript measures each text in its font, reencoded for Latin-1 as the output files do.
+TEST_F(FontsTest, PrintedWidthIsTheWidthTheFontPrints) {
+  const struct {
+    const char* font;
+    float size;
+    const char* text;
+  } cases[] = {
+      {"Helvetica", 12, "Cmaj7"},          {"Helvetica", 12, "F#m7b5"},
+      {"Helvetica", 12, "B7sus4"},         {"Helvetica", 12, "G/b"},
+      {"Helvetica", 12, "abovebelowleft"}, {"Helvetica", 9, "D.C. al Fine (x2)"},
+      {"Helvetica", 12, "Caf\\'e \xc3\xa9t\xc3\xa9"}, {"Helvetica-Bold", 10, "Am7 Dsus2"},
+      {"Helvetica-BoldOblique", 10, "Gmaj9"},          {"Courier", 11, "rit. poco"},
+  };
+  std::string ps = "%!PS\n";
+  for (const auto& c : cases) {
+    std::string body;
+    tex_str(c.text, body, nullptr);
+    ps += strfmt("/%s findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} "
+                 "forall /Encoding ISOLatin1Encoding def currentdict end /M-ISO exch definefont "
+                 "%.1f scalefont setfont (%s) stringwidth pop =\n",
+                 c.font, c.size, body.c_str());
+  }
+  const std::string path = dir.file("widths.ps");
+  write_file(path, ps);
+  const RunResult r =
+      run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNODISPLAY", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream measured(r.out);
+  for (const auto& c : cases) {
+    FONTSPEC f;
+    f.name = c.font;
+    f.size = c.size;
+    double w = -1;
+    measured >> w;
+    EXPECT_NEAR(printed_width(c.text, f), w, 0.01 * w) << c.font << " " << c.text;
+  }
+  // Any other font is estimated with the general table, and the string body is tex_str's.
+  FONTSPEC times;
+  times.name = "Times-Roman";
+  times.size = 10;
+  std::string body, expected;
+  float w = 0;
+  tex_str("Caf\\'e", expected, &w);
+  EXPECT_FLOAT_EQ(printed_width("Caf\\'e", times, &body), 10 * w);
+  EXPECT_EQ(body, expected);
 }
 
 TEST_F(FontsTest, PutStrAppendsTheConvertedBody) {
