@@ -84,10 +84,7 @@ std::pair<double, double> bar_reach(int u, int rep) {
 
 /// Records a text of the given font centred at x on the baseline y (left: starting at x).
 void reach_label(const char* text, double x, double y, const FONTSPEC& font, bool centred) {
-  std::string t;
-  float w = 0;
-  tex_str(text, t, &w);
-  const double width = w * font.size;
+  const double width = printed_width(text, font);
   reach_text(centred ? x - width / 2 : x, y, width, font.size);
 }
 

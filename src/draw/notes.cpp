@@ -33,6 +33,25 @@ constexpr double GRACE_LEDGER = 3;       // half the length of a grace-note ledg
 constexpr double LEDGER = 7;             // half the length of the long ledger line
 constexpr double MARK_HALF_WIDTH = 7.5;  // half the width of the widest mark above a note
 
+/// How far the mark of decoration code drawn at height h reaches below and above h, with its
+/// line width: the heights that the chord symbols and the staff above keep clear of.
+struct MarkReach {
+  double below, above;
+};
+MarkReach mark_reach(int code) {
+  switch (code) {
+    case D_EMBAR: return {0.7, 0.7};
+    case D_HAT: return {2.3, 4.3};
+    case D_ATT: return {3.4, 3.4};
+    case D_ROLL: return {0, 5.5};
+    case D_HOLD: return {0, 8.7};
+    case D_TRILL: return {0.2, 8.4};
+    case D_UPBOW: return {1.5, 9};
+    case D_DOWNBOW: return {0, 7.7};
+    default: return {2, 2};  // the gracing mark
+  }
+}
+
 /// How far the accidental of code acc reaches below and above the height of its head.
 struct AccReach {
   double below, above;
@@ -291,7 +310,8 @@ double draw_decos(double x, const SYMBOL& s, double* tp) {
         break;
       default: continue;
     }
-    reach_box(x - MARK_HALF_WIDTH, x + MARK_HALF_WIDTH, h - 2, top);  // the mark just written
+    const MarkReach r = mark_reach(s.dc.t[k]);  // the mark just written
+    reach_box(x - MARK_HALF_WIDTH, x + MARK_HALF_WIDTH, h - r.below, h + r.above);
   }
   *tp = top;
   return top1;

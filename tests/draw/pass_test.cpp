@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "draw/bars.h"
 #include "draw_fixture.h"
+#include "written.h"
 #include "output/fonts.h"
 
 namespace {
@@ -151,6 +154,46 @@ TEST_F(PassTest, ChordSymbolsAndAnnotationsAboveTheStaff) {
   narrow.achy = 0;
   EXPECT_EQ(pass().find(" ach "), std::string::npos);
   EXPECT_FLOAT_EQ(narrow.achy, 44.0f);
+}
+
+// A chord symbol over a decorated note keeps about 2 points over the ink of the marks, as
+// Ghostscript measures the note drawn without its chord symbol.
+TEST_F(PassTest, ChordSymbolsStandClearOfTheMarksUnderThem) {
+  const struct {
+    const char* what;
+    std::vector<int> codes;
+  } cases[] = {
+      {"trill", {D_TRILL}},       {"up-bow", {D_UPBOW}},     {"down-bow", {D_DOWNBOW}},
+      {"fermata", {D_HOLD}},      {"marcato", {D_HAT}},      {"accent", {D_ATT}},
+      {"roll", {D_ROLL}},         {"emphasis", {D_EMBAR}},   {"gracing", {D_GRACE}},
+      {"staccato", {D_STACC}},    {"accent and trill", {D_ATT, D_TRILL}},
+  };
+  std::string doc = prologue();
+  std::vector<double> baselines;
+  std::vector<std::string> whats;
+  for (const auto& c : cases) {
+    for (const int pitch : {20, 32}) {  // G on the second line, stem up; e' on a ledger line
+      fresh_line();
+      clear_reach();
+      SYMBOL& s = note(50, {pitch});
+      s.ach = "Gm";
+      s.dc.n = static_cast<int>(c.codes.size());
+      std::copy(c.codes.begin(), c.codes.end(), s.dc.t.begin());
+      std::string ps = pass();
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(ps, m, std::regex("[-0-9.]+ ([-0-9.]+) \\(Gm\\) ach ")));
+      baselines.push_back(std::stod(m[1]));
+      whats.push_back(strfmt("%s on pitch %d: %s", c.what, pitch, ps.c_str()));
+      ps.replace(static_cast<size_t>(m.position()), static_cast<size_t>(m.length()), "");
+      doc += "gsave 100 100 T " + ps + "\ngrestore showpage\n";
+    }
+  }
+  ScratchDir dir;
+  write_file(dir.file("marks.ps"), doc);
+  const std::vector<std::vector<double>> boxes = gs_bbox(dir.file("marks.ps"));
+  ASSERT_EQ(boxes.size(), baselines.size());
+  for (size_t k = 0; k < boxes.size(); k++)
+    EXPECT_GE(baselines[k] - (boxes[k][3] - 100), 2) << whats[k];
 }
 
 TEST_F(PassTest, DecorationTopIsStoredForTheSlurs) {
