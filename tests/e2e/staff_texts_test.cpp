@@ -100,4 +100,80 @@ TEST(StaffTexts, NeighbouringTextsKeepAGapInTheirPrintedFont) {
   }
 }
 
+/// What one staff line draws that texts and brackets must clear.
+struct Staff {
+  std::vector<Text> chords;
+  std::vector<std::pair<double, double>> heads;  ///< x and height of every note head
+  struct Ending {
+    double a, b, line;  ///< from a to b, its line at this height
+  };
+  std::vector<Ending> endings;
+};
+
+std::vector<Staff> staves_of(const std::string& ps) {
+  std::vector<Staff> staves;
+  const std::regex head("(-?[0-9.]+) (-?[0-9]+) (hd|Hd|HD)");
+  const std::regex ending("(?:gsave 0 ([0-9.]+) T )?([0-9.]+) ([0-9.]+) \\([^)]*\\) end[12]\n");
+  std::vector<std::vector<Text>> chords = texts_of(ps, "ach");
+  size_t from = ps.find(" staff\n");
+  for (const std::vector<Text>& line : chords) {
+    const size_t to = ps.find(" staff\n", from + 1);
+    const std::string part = ps.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    Staff s;
+    s.chords = line;
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), head); m != std::sregex_iterator();
+         ++m)
+      s.heads.emplace_back(std::stod((*m)[1]), std::stod((*m)[2]));
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), ending);
+         m != std::sregex_iterator(); ++m)
+      s.endings.push_back({std::stod((*m)[2]), std::stod((*m)[3]),
+                           50 + ((*m)[1].matched ? std::stod((*m)[1]) : 0)});
+    staves.push_back(s);
+    from = to;
+  }
+  return staves;
+}
+
+// A chord symbol whose text runs over the next notes stands over their heads too, and an ending
+// bracket rises over the chord symbols and heads under it (tunes like those where the bracket
+// struck through the symbols and a "/b" ran into the head after it).
+TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
+  const std::string ps = typeset(
+      "K:D",
+      "|:\"D\"c'2 b2 \"A\"a2 g2|[1 \"G\"b2 c'2 d'4:|[2 \"A7\"e'2 d'2 c'4|]\n"
+      "|:\"Am\"abc' \"G7/b\"bd'b|1 \"C\"c'ge c2:|2 \"C\"c'ge c3|]\n"
+      "\"Cmaj7/b\"ce'gc \"F\"fagf \"G7/b\"bd'gb \"C\"c'gec|"
+      "\"Am\"abc' \"G7/b\"bd'b \"D7sus4\"df'ad \"G\"ga'g2|]");
+  const double head_top = 3.5;     // a head's ink over its centre
+  const double cap = 0.72 * 12;    // the capitals of the chord-symbol font
+  const double ledger_reach = 7;   // half a long ledger line
+  int chords = 0, endings = 0;
+  for (const Staff& s : staves_of(ps)) {
+    for (const Text& c : s.chords) {
+      chords++;
+      const double x1 = c.x + printed_width(c.text, font("Helvetica", 12));
+      for (const auto& [x, y] : s.heads) {
+        if (x + ledger_reach > c.x && x - ledger_reach < x1) {
+          EXPECT_GE(c.y - (y + head_top), 2) << c.text << " over the head at " << x << " " << y;
+        }
+      }
+    }
+    for (const Staff::Ending& e : s.endings) {
+      endings++;
+      for (const Text& c : s.chords) {
+        if (c.x < e.b && c.x + printed_width(c.text, font("Helvetica", 12)) > e.a) {
+          EXPECT_GE(e.line - (c.y + cap), 1.5) << "the ending at " << e.a << " over " << c.text;
+        }
+      }
+      for (const auto& [x, y] : s.heads) {
+        if (x > e.a && x < e.b) {
+          EXPECT_GE(e.line - (y + head_top), 2) << "over the head at " << x;
+        }
+      }
+    }
+  }
+  EXPECT_GE(chords, 16);
+  EXPECT_EQ(endings, 4);
+}
+
 }  // namespace
