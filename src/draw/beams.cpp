@@ -87,8 +87,8 @@ LineFit fit_beam_line(int j1, int j2, int stem) {
 }
 
 // How far the beam line must move (in stem direction) so that every stem reaches its least
-// length.
-float stem_shortfall(int j1, int j2, const BEAM* bm) {
+// length; only_middle: so that the stems of notes far outside the staff reach its middle line.
+float stem_shortfall(int j1, int j2, const BEAM* bm, bool only_middle = false) {
   float err = 0;
   for (int k = j1; k <= j2; k++) {
     const SYMBOL& s = sym[k];
@@ -96,7 +96,9 @@ float stem_shortfall(int j1, int j2, const BEAM* bm) {
     const float yb = beam_y(bm, s.xs);
     const float actual = bm->stem > 0 ? yb - static_cast<float>(s.ymx)
                                       : static_cast<float>(s.ymn) - yb;
-    err = std::max(err, min_stem(s) - actual);
+    if (!only_middle) err = std::max(err, min_stem(s) - actual);
+    if (stem_to_middle(s, bm->stem))
+      err = std::max(err, static_cast<float>(bm->stem) * (STEM_MIDDLE_LINE - yb));
   }
   return err;
 }
@@ -233,7 +235,12 @@ int calculate_beam(int i0, BEAM* bm) {
   bm->b = line.b;
   bm->b += static_cast<float>(stem) * stem_shortfall(j1, j2, bm);
   clear_grace_notes(j1, j2, bm);
-  if (std::fabs(bm->a) < 0.01f) bm->b = b_pos(stem, group_flags(j1, j2), bm->b);
+  if (std::fabs(bm->a) < 0.01f) {
+    bm->b = b_pos(stem, group_flags(j1, j2), bm->b);
+    // placed on the staff lines, the beam keeps reaching the middle line: whole spaces further
+    const float short_of_middle = stem_shortfall(j1, j2, bm, true);
+    if (short_of_middle > 0) bm->b += static_cast<float>(stem) * 6 * std::ceil(short_of_middle / 6);
+  }
 
   for (int k = j1; k <= j2; k++)
     if (sym[k].type == NOTE) sym[k].ys = beam_y(bm, sym[k].xs);

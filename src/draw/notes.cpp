@@ -8,6 +8,7 @@
 
 #include "draw/extents.h"
 #include "format/format.h"
+#include "layout/stems.h"
 #include "output/buffer.h"
 #include "parse/keys.h"
 #include "parse/symbols.h"
@@ -49,19 +50,6 @@ MarkReach mark_reach(int code) {
     case D_UPBOW: return {1.5, 9};
     case D_DOWNBOW: return {0, 7.7};
     default: return {2, 2};  // the gracing mark
-  }
-}
-
-/// How far the accidental of code acc reaches below and above the height of its head.
-struct AccReach {
-  double below, above;
-};
-AccReach acc_reach(int acc) {
-  switch (acc) {
-    case A_SH: return {8.3, 8.3};
-    case A_NT: return {7.95, 7.95};
-    case A_DSH: return {3.45, 3.45};
-    default: return {4, 8.9};  // flats: the stem rises over the head
   }
 }
 
@@ -229,8 +217,8 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
     if (s.wl > 0) fac = std::clamp(1 + 0.3 * (d - w - 3) / s.wl, 1.0, 1.2);
     a2b(" %.1f %s", s.shac[m] * fac, acc);
     const double ax = x + shhd - s.shac[m] * fac;
-    const AccReach r = acc_reach(s.accs[m]);
-    reach_box(ax - 3.5, ax + 3.5, y - r.below, y + r.above);
+    const AccidentalInk r = accidental_ink(s.accs[m]);
+    reach_box(ax - r.left, ax + r.right, y - r.below, y + r.above);
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int MIDDLE_LINE = 12;       // height of the staff's middle line
+constexpr int MIDDLE_LINE = STEM_MIDDLE_LINE;
+constexpr int SECOND_LEDGER_ABOVE = 36;   // heights of the second ledger lines
+constexpr int SECOND_LEDGER_BELOW = -12;
 constexpr int LONGEST_STEMMED = 191;  // a note this long or shorter has a stem
 constexpr int LONGEST_PASSING = 95;   // longer notes do not hand their direction on
 constexpr float SECOND_SHIFT = 6.8f;  // a head a second away moves this far beside the stem
@@ -82,9 +84,11 @@ void set_stem_end(SYMBOL& s) {
   if (s.stem == 1) {
     s.y = static_cast<float>(s.ymn);
     s.ys = static_cast<float>(s.ymx + len);
+    if (stem_to_middle(s, 1)) s.ys = std::max(s.ys, static_cast<float>(MIDDLE_LINE));
   } else if (s.stem == -1) {
     s.y = static_cast<float>(s.ymx);
     s.ys = static_cast<float>(s.ymn - len);
+    if (stem_to_middle(s, -1)) s.ys = std::min(s.ys, static_cast<float>(MIDDLE_LINE));
   } else {
     s.y = s.ys = static_cast<float>(s.ymx);
   }
@@ -132,34 +136,58 @@ void displace_seconds(SYMBOL& s, int n) {
   }
 }
 
-// Next value of the stagger counter for an accidental whose nearest accidental above is dmin
-// steps away: close accidentals step aside in columns of 3 points.
-int stagger(int counter, int dmin) {
-  if (dmin > 5) return 0;
-  if (dmin >= 4) return counter == 0 ? 1 : counter - 1;
-  static constexpr int close_step[4] = {2, 3, 1, 0};
-  return close_step[std::clamp(counter, 0, 3)];
+constexpr float ACCIDENTAL_GAP = 1.5f;    // between the inks of two accidentals of a chord
+constexpr float ACCIDENTAL_CLEAR = 0.5f;  // above and below, to count as side by side
+
+// The heads with accidentals in the order their accidentals are placed: the highest, the
+// lowest, the second highest, the second lowest, ... so that the column shape stays open.
+std::vector<int> accidental_order(const SYMBOL& s, int n) {
+  std::vector<int> by_pitch;
+  for (int m = 0; m < n; m++)
+    if (s.accs[m]) by_pitch.push_back(m);
+  std::stable_sort(by_pitch.begin(), by_pitch.end(),
+                   [&](int a, int b) { return s.pits[a] > s.pits[b]; });
+  std::vector<int> order;
+  for (size_t lo = 0, hi = by_pitch.size(); lo < hi;) {
+    order.push_back(by_pitch[lo++]);
+    if (lo < hi) order.push_back(by_pitch[--hi]);
+  }
+  return order;
 }
 
-// Distance of each head's accidental, from the highest head down.
-void place_accidentals(SYMBOL& s, int n, int dir) {
-  int counter = 0;
-  for (int step = 0; step < n; step++) {
-    const int m = dir == 1 ? step : n - 1 - step;
+// Distance of each head's accidental: just left of the heads near it, and further left, one
+// accidental after the other, while its ink would touch that of an accidental already placed.
+void place_accidentals(SYMBOL& s, int n) {
+  for (int m = 0; m < n; m++) {
     float dx = 0;
-    int dmin = 99;
-    for (int j = 0; j < n; j++) {
-      const int d = s.pits[j] - s.pits[m];
-      if (std::abs(d) <= 5) dx = std::min(dx, s.shhd[j]);
-      if (d > 0 && s.accs[j]) dmin = std::min(dmin, d);
-    }
+    for (int j = 0; j < n; j++)
+      if (std::abs(s.pits[j] - s.pits[m]) <= 5) dx = std::min(dx, s.shhd[j]);
     s.shac[m] = 8.5f - dx + s.shhd[m];
     if (s.head == HEAD_OPEN) s.shac[m] += 1;
     if (s.head == HEAD_WHOLE) s.shac[m] += 3;
-    if (s.accs[m]) {
-      counter = stagger(counter, dmin);
-      s.shac[m] += 3.0f * static_cast<float>(counter);
+  }
+  struct Box {
+    float left, right, low, high;
+  };
+  std::vector<Box> placed;
+  for (const int m : accidental_order(s, n)) {
+    const AccidentalInk ink = accidental_ink(s.accs[m]);
+    const float y = static_cast<float>(head_height(s.pits[m], s.yadd));
+    const float low = y - ink.below, high = y + ink.above;
+    // x: where the accidental stands from the note's position
+    auto x = [&] { return s.shhd[m] - s.shac[m]; };
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const Box& b : placed) {
+        const bool side_by_side = low < b.high + ACCIDENTAL_CLEAR && b.low < high + ACCIDENTAL_CLEAR;
+        const float over = x() + ink.right + ACCIDENTAL_GAP - b.left;
+        if (side_by_side && over > 0 && x() - ink.left < b.right + ACCIDENTAL_GAP) {
+          s.shac[m] += over;
+          moved = true;
+        }
+      }
     }
+    placed.push_back({x() - ink.left, x() + ink.right, low, high});
   }
 }
 
@@ -210,6 +238,20 @@ void set_stems(int n1, int n2, std::vector<SYMBOL>& symb, int forced) {
     if (is_note(symb[i])) set_stem_end(symb[i]);
 }
 
+AccidentalInk accidental_ink(int acc) {
+  switch (acc) {
+    case A_SH: return {2.7f, 2.7f, 8.35f, 8.35f};
+    case A_NT: return {2.1f, 2.1f, 7.95f, 7.95f};
+    case A_DSH: return {3.5f, 3.5f, 3.45f, 3.45f};
+    case A_DFT: return {4.4f, 4.4f, 4.0f, 8.9f};
+    default: return {2.1f, 3.3f, 4.0f, 8.9f};  // a flat: its stem rises over the head
+  }
+}
+
+bool stem_to_middle(const SYMBOL& s, int stem) {
+  return stem > 0 ? s.ymx <= SECOND_LEDGER_BELOW : stem < 0 && s.ymn >= SECOND_LEDGER_ABOVE;
+}
+
 void set_head_directions(SYMBOL& s) {
   const int n = heads(s);
   const int dir = s.stem > 0 ? 1 : -1;
@@ -221,5 +263,5 @@ void set_head_directions(SYMBOL& s) {
   if (n <= 1) return;
   sort_heads(s, n, dir);
   displace_seconds(s, n);
-  place_accidentals(s, n, dir);
+  place_accidentals(s, n);
 }

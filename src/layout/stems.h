@@ -16,6 +16,18 @@ void set_beams(int n1, int n2, std::vector<SYMBOL>& symb);
 /// Stem directions (one per beam group), chord head placement, and stem ends ys. forced is the
 /// direction the voice asks for with stems=up or stems=down (1, -1), 0 to choose freely.
 void set_stems(int n1, int n2, std::vector<SYMBOL>& symb, int forced = 0);
+/// The middle staff line's height, which the stem of a note far outside the staff reaches.
+constexpr int STEM_MIDDLE_LINE = 12;
+/// Whether a stem pointing stem (1 up, -1 down) towards the staff starts from a head on or
+/// beyond the second ledger line: such a stem reaches the middle line, so that it and its flags
+/// stand clear of the ledger lines.
+bool stem_to_middle(const SYMBOL& s, int stem);
+/// The ink of an accidental around the point it is drawn at, in points: how far it reaches to
+/// the left and right, below and above.
+struct AccidentalInk {
+  float left, right, below, above;
+};
+AccidentalInk accidental_ink(int acc);
 /// Head order, displacement of heads a second apart (shhd), accidental distances (shac) and
 /// the extreme displacements xmn, xmx of one note; called by set_stems.
 void set_head_directions(SYMBOL& s);

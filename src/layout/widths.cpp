@@ -6,6 +6,7 @@
 
 #include "format/format.h"
 #include "layout/navigation.h"
+#include "layout/stems.h"
 #include "output/fonts.h"
 #include "parse/symbols.h"
 #include "support/printf.h"
@@ -67,7 +68,9 @@ void note_widths(int i, int n, std::vector<SYMBOL>& symb) {
   for (int m = 0; m < heads; m++) {
     raise(s.wr, 6 + s.shhd[m]);
     raise(s.wl, 6 - s.shhd[m]);
-    if (s.accs[m]) raise(s.wl, 3 + s.shac[m] - s.shhd[m]);
+    // the accidental's ink, at least 3 beyond the point it is drawn at
+    if (s.accs[m])
+      raise(s.wl, s.shac[m] - s.shhd[m] + std::max(3.0f, accidental_ink(s.accs[m]).left));
   }
   for (int k = 0; k < std::min(s.dc.n, MAXDC); k++)
     if (s.dc.t[k] == D_SLIDE) s.wl += 10;

@@ -104,6 +104,40 @@ TEST(Beams, StemsReachTheirLeastLength) {
   }
 }
 
+// A group far outside the staff, as far as a note on the second ledger line, has its beam at
+// the middle line or beyond it, and every stem ends on the beam.
+TEST(Beams, GroupsFarOutsideTheStaffReachTheMiddleLine) {
+  const int c2 = c + 7, e2 = e + 7, g2 = g + 7, A0 = A - 7, C0 = c - 14, G0 = G - 7;
+  struct Case { const char* what; std::vector<SYMBOL> line; int stem; };
+  const Case cases[] = {
+      {"high, flat", {note(100, c2, 1, -1), note(130, c2, 1, -1)}, -1},
+      {"high, falling", {note(100, g2, 2, -1), note(115, e2, 2, -1), note(130, c2, 2, -1)}, -1},
+      {"low, rising", {note(100, C0, 1), note(130, G0, 1)}, 1},
+      {"low chords", {chord(100, {C0, A0}, 1), chord(130, {C0, A0}, 1)}, 1},
+  };
+  for (const Case& k : cases) {
+    set_line(k.line);
+    beam_group(0, static_cast<int>(k.line.size()) - 1);
+    BEAM bm;
+    ASSERT_EQ(calculate_beam(0, &bm), 1) << k.what;
+    for (size_t i = 0; i < k.line.size(); i++) {
+      const SYMBOL& n = sym[i];
+      EXPECT_FLOAT_EQ(n.ys, bm.a * n.xs + bm.b) << k.what << " note " << i;
+      if (k.stem < 0) {
+        EXPECT_LE(n.ys, 12.0f) << k.what << " note " << i;
+      } else {
+        EXPECT_GE(n.ys, 12.0f) << k.what << " note " << i;
+      }
+    }
+  }
+  // a group on the first ledger line keeps its plain stems
+  set_line({note(100, c2 - 2, 1, -1), note(130, c2 - 1, 1, -1)});
+  beam_group(0, 1);
+  BEAM bm;
+  ASSERT_EQ(calculate_beam(0, &bm), 1);
+  EXPECT_GT(sym[1].ys, 12.0f);
+}
+
 TEST(Beams, FirstNoteDirectionWinsForTheGroup) {
   // The second chord (a second, B and c) pointed down with B left of the stem; the group
   // follows the first note: its stem rises from the lower head, and c moves right of the stem.

@@ -72,7 +72,7 @@ TEST(Drawing, NotesRestsAndDecorations) {
       {"K:C", "G2", "X 6 hd 20.0 su\n"},                   // quarter, stem up
       {"K:C", "c", "X 15 hd 20.0 sd 20.0 f1d\n"},         // eighth, stem down, flag
       {"K:C", "A,8", "X -12 HD -6 hl -12 hl1\n"},         // whole note two lines below
-      {"K:C", "c'4", "X 36 Hd 20.0 sd 30 hl 36 hl\n"},    // half note with two ledger lines
+      {"K:C", "c'4", "X 36 Hd 24.0 sd 30 hl 36 hl\n"},    // two ledger lines: the stem reaches the middle line
       {"K:C", "G3", "X 6 hd 8.0 3.0 dt 20.0 su\n"},       // dot into the space above
       {"K:C", "A3", "X 9 hd 8.0 0.0 dt 20.0 su\n"},       // dot beside a head in a space
       {"K:C", "^F2", "X 3 hd X sh 20.0 su\n"},

@@ -116,6 +116,14 @@ TEST_F(Stems, StemEnds) {
       {"c/4", 15, -9},     // 32nd down: 20 + 4
       {"A/8", 9, 37},      // 64th up: 20 + 9 - 1
       {"B8", 12, 12},      // no stem: both at the head
+      // from the second ledger line on, the stem reaches the middle line
+      {"b2", 33, 13},      // one ledger line: the plain length
+      {"c'2", 36, 12},
+      {"a'/4", 51, 12},    // flags and all
+      {"B,2", -9, 11},
+      {"A,2", -12, 12},
+      {"[c'e'g']", 48, 12},  // a chord by the head at its stem end
+      {"[C,e]", -27, 37},    // ... which is in the staff here
   };
   for (const Case& c : cases) {
     SetUp();
@@ -163,22 +171,91 @@ TEST_F(Stems, SortingCarriesEachHeadsMarks) {
   EXPECT_EQ(s.ti1[1], 1);
 }
 
-TEST_F(Stems, AccidentalsStaggerInChords) {
-  struct Case { const char* abc; std::vector<float> shac; };
+// The ink of an accidental around the point it is drawn at, as Ghostscript measures the signs.
+struct Ink { float left, right, below, above; };
+Ink ink(int acc) {
+  switch (acc) {
+    case A_SH: return {2.61f, 2.61f, 8.33f, 8.32f};
+    case A_NT: return {2.03f, 2.04f, 7.95f, 7.96f};
+    case A_DSH: return {3.47f, 3.46f, 3.45f, 3.46f};
+    case A_DFT: return {4.33f, 4.36f, 4.01f, 8.88f};
+    default: return {2.01f, 3.21f, 4.01f, 8.88f};
+  }
+}
+
+// Where the accidentals of a chord stand: beside the heads near them, and side by side where
+// they would otherwise touch.
+TEST_F(Stems, AccidentalsOfAChordNeverTouch) {
+  struct Case { const char* abc; std::vector<float> shac; };  // the distances that are fixed
   const Case cases[] = {
-      {"^A", {8}},                   // a single head keeps the plain distance
-      {"^A8", {11}},                 // ... a whole note a wider one
-      {"[^c^e^g]", {11.5f, 14.5f, 8.5f}},  // thirds: columns 0, 2, 1 from the top
-      {"[^C^G]", {8.5f, 11.5f}},     // a fifth: one column aside
-      {"[^C^c]", {8.5f, 8.5f}},      // an octave: both in the first column
-      {"[^A^B]", {15.3f, 14.5f}},    // the displaced head's accidental clears it
-      {"[^c4^g4]", {12.5f, 9.5f}},    // an open head: 1 more
+      {"^A", {8}},                // a single head keeps the plain distance
+      {"^A8", {11}},              // ... a whole note a wider one
+      {"[^C^c]", {8.5f, 8.5f}},   // an octave apart: one column
+      {"[^c4^g4]", {}},           // an open head
+      {"[_B,=D_E]", {}},
+      {"[^c^d]", {}},
+      {"[^c^e^g]", {}},
+      {"[^C^G]", {}},
+      {"[^A^B]", {}},             // a displaced head
+      {"[_B_d_f_a]", {}},
+      {"[^F^A^c^e^g]", {}},
+      {"[=F^F]", {}},             // the same letter twice
+      {"[__B^^c=d]", {}},
+      {"[^C8^D8^E8]", {}},        // whole notes, seconds beside each other
   };
   for (const Case& c : cases) {
     SetUp();
     prepare_line(c.abc);
-    for (size_t m = 0; m < c.shac.size(); m++)
-      EXPECT_FLOAT_EQ(S(0).shac[m], c.shac[m]) << c.abc << " head " << m;
+    const SYMBOL& s = S(0);
+    for (size_t m = 0; m < c.shac.size(); m++) EXPECT_FLOAT_EQ(s.shac[m], c.shac[m]) << c.abc << " head " << m;
+    struct Box { float l, r, lo, hi; };
+    std::vector<Box> boxes;
+    float top_x = -1000;
+    int top_pit = -1000;
+    for (int m = 0; m < s.npitch; m++) {
+      if (!s.accs[m]) continue;
+      const float x = s.shhd[m] - s.shac[m];
+      const float y = static_cast<float>(3 * s.pits[m] - 54);
+      const Ink k = ink(s.accs[m]);
+      boxes.push_back({x - k.left, x + k.right, y - k.below, y + k.above});
+      // left of every head within a fifth
+      for (int j = 0; j < s.npitch; j++) {
+        if (std::abs(s.pits[j] - s.pits[m]) <= 5) {
+          EXPECT_LT(x + k.right, s.shhd[j] - 3.8f) << c.abc;
+        }
+      }
+      if (s.pits[m] > top_pit) {
+        top_pit = s.pits[m];
+        top_x = s.shac[m] - s.shhd[m];
+      }
+    }
+    for (size_t a = 0; a < boxes.size(); a++)
+      for (size_t b = a + 1; b < boxes.size(); b++) {
+        const Box& p = boxes[a];
+        const Box& q = boxes[b];
+        const bool apart = p.r + 1 <= q.l || q.r + 1 <= p.l || p.hi <= q.lo || q.hi <= p.lo;
+        EXPECT_TRUE(apart) << c.abc << " accidentals " << a << " and " << b;
+      }
+    // the highest accidental stays next to the heads
+    const float plain = 8.5f - s.xmn + (s.head == HEAD_WHOLE ? 3 : s.head == HEAD_OPEN ? 1 : 0);
+    if (boxes.size() > 1) {
+      EXPECT_LE(top_x, plain) << c.abc;
+    }
+  }
+}
+
+// The note's left width holds its leftmost accidental.
+TEST_F(Stems, ChordWidthsHoldTheirAccidentals) {
+  for (const char* abc : {"[_B,=D_E]", "[^F^A^c^e^g]", "[__B^^c=d]", "__B", "^^c"}) {
+    SetUp();
+    prepare_line(abc);
+    setSymWidths(0, count(), symv[0], 0);
+    const SYMBOL& s = S(0);
+    for (int m = 0; m < s.npitch; m++) {
+      if (s.accs[m]) {
+        EXPECT_GE(s.wl, s.shac[m] - s.shhd[m] + ink(s.accs[m]).left) << abc << " head " << m;
+      }
+    }
   }
 }
 
