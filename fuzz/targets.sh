@@ -28,7 +28,8 @@ target_setup() {
 
 # The sanitizer settings of every run: a report ends the run with a signal, which is what
 # afl-fuzz counts as a crash.
-export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:detect_odr_violation=0
+# Allocations keep no stack of their own (a replay of a finding on the sanitizer build shows it).
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:detect_odr_violation=0:malloc_context_size=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:symbolize=0
 
 # Runs a command in folder WORK with every file system read-only except folder WRITABLE, where
