@@ -32,10 +32,10 @@ target_setup() {
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:detect_odr_violation=0:malloc_context_size=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:symbolize=0
 
-# Runs a command in folder WORK with every file system read-only except folder WRITABLE, where
-# user namespaces allow it: an interactive command such as "+o /somewhere/x.ps" then writes
-# nothing outside. (WORK is entered again after the mounts: the old working folder would still
-# lie on the read-only mount.)
+# Runs a command in folder WORK with the root file system read-only except folder WRITABLE
+# (other mounts, such as /dev/shm, stay as they are), where user namespaces allow it: an
+# interactive command such as "+o /somewhere/x.ps" then writes nothing there. (WORK is entered
+# again after the mounts: the old working folder would still lie on the read-only mount.)
 #   sandboxed WRITABLE WORK command...
 sandboxed() {
   local writable=$1 work=$2
