@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/extents.h"
 #include "format/format.h"
@@ -28,8 +30,10 @@ constexpr double ENDING_BOTTOM = 38;      // the hooks of an ending bracket star
 constexpr double ENDING_TOP = 50;         // and its line runs at this height
 constexpr double ENDING_CLEAR = 2;        // an ending bracket keeps this far above the music under it
 constexpr double ENDING_LINE = 0.4;       // half the width of its line
+constexpr double ENDING_REST_GAP = 2;     // the rest of an ending keeps clear of the signatures
 
 bool surplus_reported = false;  // the report of a line with too many endings is written once
+std::vector<RUNNING_ENDING> running;  // per voice: the ending that goes on over its next line
 
 /// The text as the body of a PostScript string.
 std::string ps_string(std::string_view text) {
@@ -188,23 +192,93 @@ void draw_barnums(FILE* fp) {
   a2b("\n");
 }
 
-void set_ending(int i) {
-  const SYMBOL& start = sym[i];
-  const int num = start.v;
-  const int mesmax = num == 2 ? mes1 : 0;
-  int mes = 0;
-  int j0 = -1, j1 = -1;
-  for (int j = i + 1; j < nsym; j++) {
+namespace {
+
+/// Where the walk over the bars after an ending's start ended.
+struct EndingWalk {
+  int stop = -1;   // the bar at which the ending stops; -1 when none came
+  int first = -1;  // the latest bar while one bar was counted
+  int mes = 0;     // bars counted, those of the lines before included
+};
+
+/// Walks the line from sym[from] for an ending of code num that spanned mes bars before: it stops
+/// at a repeat, a thick bar or the next ending, and a second ending once it spans mesmax bars.
+EndingWalk walk_ending(int from, int num, int mesmax, int mes) {
+  EndingWalk w;
+  w.mes = mes;
+  for (int j = from; j < nsym; j++) {
     const SYMBOL& s = sym[j];
     if (s.type != BAR) continue;
-    if (s.u != BAR_INVIS) mes++;
-    if (mes == 1) j1 = j;
-    if (closes_ending(s) || (num == 2 && mes > 0 && mes >= mesmax)) {
-      j0 = j;
+    if (s.u != BAR_INVIS) w.mes++;
+    if (w.mes == 1) w.first = j;
+    if (closes_ending(s) || (num == 2 && w.mes > 0 && w.mes >= mesmax)) {
+      w.stop = j;
       break;
     }
   }
-  if (j0 < 0) j0 = j1;
+  return w;
+}
+
+/// True when the line's last bar closes an ending although it no longer looks so: its left
+/// repeat was split off to open the next line, or the ending it carried was moved there.
+bool closes_at_line_end() {
+  const VCESPEC& vc = voice[ivc];
+  return nsym > 0 && sym[nsym - 1].type == BAR &&
+         (vc.insert_btype == BAR_LREP || vc.insert_num != 0);
+}
+
+/// True when an ending still open at the line's end goes on over the next line: looking ahead
+/// in the block, a first ending closes at a repeat sign, a second ending once it spans its bars,
+/// and music comes before that bar. Any other bar that would close it, and a double bar, end
+/// the search: such an ending keeps to its line. (After a last ending a new part may follow
+/// that closes with a repeat of its own.)
+bool runs_on(const RUNNING_ENDING& e) {
+  if (ivc < 0 || ivc >= static_cast<int>(symv.size())) return false;
+  const std::vector<SYMBOL>& list = symv[ivc];
+  const int to = std::min(voice[ivc].nsym, static_cast<int>(list.size()));
+  bool music = false;
+  int mes = e.mes;
+  for (int j = std::max(voice[ivc].line_next, 0); j < to; j++) {
+    const SYMBOL& s = list[j];
+    if (s.type == NOTE || s.type == REST) music = true;
+    if (s.type != BAR) continue;
+    if (s.u != BAR_INVIS) mes++;
+    const bool repeat = s.u == BAR_RREP || s.u == BAR_DREP;
+    if ((e.first && repeat) || (e.num == 2 && mes >= e.mesmax)) return music;
+    if (closes_ending(s) || s.u == BAR_DOUBLE) return false;
+  }
+  return false;
+}
+
+/// The x where the staff line ends: its last bar, or the room after its last symbol.
+double line_end_x() {
+  const SYMBOL& s = sym[nsym - 1];
+  return s.type == BAR ? s.x : s.x + s.wr;
+}
+
+/// Records the bracket of ending e from x a over the bars of the line from index from on (e.mes
+/// bars were spanned on the lines before); cont marks the rest of an ending that began on an
+/// earlier line.
+void place_ending(RUNNING_ENDING e, int from, double a, const std::string& etxt, bool cont) {
+  const int num = e.num;
+  EndingWalk w = walk_ending(from, num, e.mesmax, e.mes);
+  if (w.stop < 0 && closes_at_line_end()) w.stop = nsym - 1;
+  e.mes = w.mes;
+  const bool goes_on = w.stop < 0 && runs_on(e);
+  const int j0 = w.stop >= 0 ? w.stop : (goes_on || cont) ? -1 : w.first;
+  double b = -1;
+  int type = E_CLOSED;
+  if (j0 >= 0) {
+    b = sym[j0].x - (num == 1 ? 3.0 : 0.0);
+    type = sym[j0].u == BAR_SINGLE ? E_OPEN : E_CLOSED;
+  } else if (goes_on || cont) {  // open to the end of the staff
+    b = line_end_x();
+    type = E_OPEN;
+  }
+  if (goes_on) {
+    if (running.size() <= static_cast<size_t>(ivc)) running.resize(ivc + 1);
+    running[ivc] = e;
+  }
 
   if (num_ending >= MAXENDINGS) {
     if (!surplus_reported)
@@ -212,17 +286,44 @@ void set_ending(int i) {
              MAXENDINGS);
     surplus_reported = true;
   } else {
-    ENDINGS& e = ending[num_ending++];
-    e.num = num;
-    e.etxt = !start.vtxt.empty() ? start.vtxt.substr(0, VTXTLEN) : strfmt("%d", num);
-    e.a = start.x;
-    e.b = j0 >= 0 ? static_cast<double>(sym[j0].x) : -1;
-    if (num == 1) e.b -= 3;
-    e.type = (j0 >= 0 && sym[j0].u == BAR_SINGLE) ? E_OPEN : E_CLOSED;
+    ENDINGS& rec = ending[num_ending++];
+    rec.num = num;
+    rec.etxt = etxt;
+    rec.a = a;
+    rec.b = b;
+    rec.type = type;
+    rec.cont = cont;
   }
-  if (num == 1) mes1 = mes;
+  if (num == 1) mes1 = w.mes;
   if (num == 2) mes1 = 0;
 }
+
+}  // namespace
+
+void set_ending(int i) {
+  const SYMBOL& start = sym[i];
+  RUNNING_ENDING e;
+  e.num = start.v;
+  e.mesmax = e.num == 2 ? mes1 : 0;
+  e.first = e.num == 1 || (e.num == ENDING_TEXT && !start.vtxt.empty() && start.vtxt[0] == '1');
+  const std::string label = !start.vtxt.empty() ? start.vtxt.substr(0, VTXTLEN)
+                                                 : strfmt("%d", e.num);
+  place_ending(e, i + 1, start.x, label, false);
+}
+
+void continue_ending() {
+  if (ivc < 0 || running.size() <= static_cast<size_t>(ivc) || running[ivc].num == 0) return;
+  const int from = ivc < static_cast<int>(nsym_st.size()) ? std::clamp(nsym_st[ivc], 0, nsym) : 0;
+  if (from >= nsym) return;  // nothing of the voice on this line: the ending goes on after it
+  const RUNNING_ENDING e = running[ivc];
+  running[ivc] = RUNNING_ENDING{};
+  double a = 0;  // the bracket starts a little after the opening symbols
+  for (int k = 0; k < from; k++) a = std::max(a, static_cast<double>(sym[k].x + sym[k].wr));
+  a = std::min(a + ENDING_REST_GAP, static_cast<double>(sym[from].x));
+  place_ending(e, from, a, "", true);
+}
+
+void clear_running_endings() { running.clear(); }
 
 void drawEnds() {
   std::array<double, MAXENDINGS> lifts{};
@@ -234,7 +335,12 @@ void drawEnds() {
     // Notes, texts or curves that reach the bracket's line lift the bracket over them.
     const double lift = std::max(0.0, reach_top(e.a + 1, b) + ENDING_CLEAR - ENDING_TOP);
     if (lift > 0) a2b("gsave 0 %.1f T ", lift);
-    a2b("%.1f %.1f (%s) %s\n", e.a, b, t.c_str(), !past_end && e.type == E_CLOSED ? "end1" : "end2");
+    if (!e.cont)
+      a2b("%.1f %.1f (%s) %s\n", e.a, b, t.c_str(), !past_end && e.type == E_CLOSED ? "end1" : "end2");
+    else if (e.type == E_CLOSED)  // the rest of an ending: a hook at its end only, no label
+      a2b("%.1f %.1f () end2\n", b, e.a);
+    else  // the rest of an ending, open at both ends
+      a2b("%.1f %.1f M %.1f %.1f lineto stroke\n", e.a, ENDING_TOP, b, ENDING_TOP);
     if (lift > 0) a2b("grestore\n");
     lifts[static_cast<size_t>(k)] = lift;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct SYMBOL;
 
@@ -21,6 +22,15 @@ struct ENDINGS {
   int num = 0;      ///< ending code of the bar
   int type = 0;     ///< E_CLOSED or E_OPEN
   std::string etxt; ///< label shown in the bracket
+  bool cont = false;  ///< goes on from the line before: no hook and no label at its start
+};
+
+/// An ending of a voice whose bracket goes on over the voice's next staff line.
+struct RUNNING_ENDING {
+  int num = 0;         ///< its ending code; 0 when no ending goes on
+  int mes = 0;         ///< bars it has spanned so far
+  int mesmax = 0;      ///< bars a second ending spans in all
+  bool first = false;  ///< a first ending: the repeat sign that closes it may be lines ahead
 };
 
 extern std::array<ENDINGS, MAXENDINGS> ending;  ///< the endings of the line being drawn
@@ -36,9 +46,16 @@ void draw_timesig(double x, const SYMBOL& s);
 int draw_ksig(int sn, double x, const SYMBOL& s);
 /// Writes the bar labels and bar numbers of the line (for the voice that carries them).
 void draw_barnums(FILE* fp);
-/// Records the ending that starts at bar sym[i].
+/// Records the ending that starts at bar sym[i]. An ending that has not closed by the line's end
+/// while its closing bar follows on a later line runs to the line's end, open, and goes on
+/// over the next line.
 void set_ending(int i);
+/// Records the rest of an ending that goes on from the voice's line before, from the end of
+/// the opening symbols (nothing when none goes on).
+void continue_ending();
 /// Writes the recorded ending brackets and empties the list.
 void drawEnds();
+/// Forgets the endings that go on over the next line (the block is done).
+void clear_running_endings();
 /// Forgets the endings recorded for the line (those of voices that do not draw them).
 void clear_endings();

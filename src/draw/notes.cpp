@@ -345,8 +345,10 @@ double draw_note(double x, double w, double d, const SYMBOL& s, int fl, double* 
 
 void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny) {
   *achy = *anny = REST_TEXT_HEIGHT;
-  clear_of_chord_symbol(s, *achy, anny);
-  if (s.invis) return;
+  if (s.invis) {
+    clear_of_chord_symbol(s, *achy, anny);
+    return;
+  }
   static constexpr const char* short_rests[] = {"r4", "r8", "r16", "r32", "r64"};
   const char* proc = s.head == HEAD_WHOLE ? "r1"
                      : s.head == HEAD_OPEN ? "r2"
@@ -367,6 +369,23 @@ void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny) 
     doty = 3;
   }
   for (int k = 0; k < s.dots; k++, dotx += DOT_STEP) a2b(" %.1f %.1f dt", dotx, doty);
+
+  // Marks stand over a rest as over a note at its height, without a stem (a fermata over the
+  // staff); the texts go over them.
+  if (s.dc.n > 0) {
+    SYMBOL mark;
+    mark.dc = s.dc;
+    mark.npitch = 1;
+    mark.head = s.head;
+    mark.y = mark.ys = static_cast<float>(std::round(yy));
+    mark.ymn = mark.ymx = static_cast<int>(std::round(yy));
+    mark.pits[0] = (mark.ymx + 54) / 3;  // the pitch whose head stands there
+    double top2 = 0;
+    draw_decos(x, mark, &top2);
+    *achy = std::max(*achy, top2);
+    *anny = std::max(*anny, top2);
+  }
+  clear_of_chord_symbol(s, *achy, anny);
   a2b("\n");
 }
 

@@ -162,6 +162,7 @@ void drawSyms(FILE* fp, float bspace, float* bpos) {
   BEAM bm;
   int nwl = 0;
   clear_reach();
+  continue_ending();  // an ending from the line before goes on over this one
   for (int i = 0; i < nsym; i++) {
     SYMBOL& s = sym[i];
     nwl = std::max(nwl, lyric_lines(s));

@@ -11,6 +11,7 @@
 #include "parse/symbols.h"
 #include "support/diag.h"
 #include "support/random.h"
+#include "support/text.h"
 
 std::vector<XPOS> xp;
 int ixpfree = 0;
@@ -106,6 +107,61 @@ int walk_line_start(int v, int ip1, int* stop) {
   return INT_MAX;
 }
 
+// Absorbs what every voice has at the start of a line from position ip1 and returns the first
+// position drawn: that of the voice that draws soonest.
+int first_drawn(int ip1) {
+  const int end = xp_end();
+  int best = end;
+  int fewest = INT_MAX;
+  for (int v = 0; v < nvoice; v++) {
+    if (!voice[v].draw) continue;
+    int stop = end;
+    const int count = walk_line_start(v, ip1, &stop);
+    if (count < fewest) {
+      fewest = count;
+      best = stop;
+    }
+  }
+  return best;
+}
+
+bool is_change(int type) { return type == CLEF || type == KEYSIG || type == TIMESIG; }
+
+// True when the line would open with the bars at position k and clef, key or meter changes
+// follow them: the changes then make the line's opening signatures, and the bars follow them,
+// as a left repeat does. Not when a bar from the line before opens the line already, nor for a
+// repeat with more than one pair of dots.
+bool bars_before_changes(int k) {
+  const int end = xp_end();
+  if (xp[k].type != BAR || xp[k].next == end || !is_change(xp[xp[k].next].type)) return false;
+  for (int v = 0; v < nvoice; v++) {
+    if (!voice[v].draw) continue;
+    if (voice[v].insert_btype) return false;
+    const int i = xp[k].p[v];
+    if (i >= 0 && symv[v][i].rep > 1) return false;
+  }
+  return true;
+}
+
+// Each voice's bar at position k becomes the bar that opens its line, after the signatures.
+void open_with_bars(int k) {
+  for (int v = 0; v < nvoice; v++) {
+    const int i = xp[k].p[v];
+    if (!voice[v].draw || i < 0) continue;
+    VCESPEC& vc = voice[v];
+    SYMBOL& bar = symv[v][i];
+    vc.insert_btype = bar.u;
+    vc.insert_num = bar.v;
+    vc.insert_vtxt = bar.vtxt;
+    vc.insert_bnum = bar.t;
+    vc.insert_text = bar.ach;
+    if (bar.ann && bar.ann->t && bar.ann->t[0]) vc.insert_text = bar.ann->t;
+    vc.insert_text = vc.insert_text.substr(0, NAMELEN);
+    vc.insert_space = 0;
+    bar.type = INVISIBLE;
+  }
+}
+
 // A fresh opening symbol of the given type at the end of list.
 SYMBOL& add_opening(std::vector<SYMBOL>& list, int& n, int type) {
   SYMBOL& s = list[n++];
@@ -183,16 +239,10 @@ void set_poslist() {
 
 int contract_ksigs(int ip1) {
   const int end = xp_end();
-  int best = end;
-  int fewest = INT_MAX;
-  for (int v = 0; v < nvoice; v++) {
-    if (!voice[v].draw) continue;
-    int stop = end;
-    const int count = walk_line_start(v, ip1, &stop);
-    if (count < fewest) {
-      fewest = count;
-      best = stop;
-    }
+  int best = first_drawn(ip1);
+  if (best != end && bars_before_changes(best)) {
+    open_with_bars(best);
+    best = first_drawn(xp[best].next);
   }
   if (best != end) {
     XPOS& x = xp[best];
@@ -262,6 +312,10 @@ int copy_vsyms(int v, int ip1, int ip2, float wid0) {
     sym[n].x = xp[k].x + wid0;
     n++;
   }
+  // Where the voice goes on after the line: an ending bracket looks ahead from there.
+  int k = ip2;
+  while (k != end && xp[k].p[v] < 0) k = xp[k].next;
+  voice[v].line_next = k != end ? xp[k].p[v] : voice[v].nsym;
   adjRests(n);
   if (mvoice > 1) adjSpace(n);
   jitter_notes(n);

@@ -86,7 +86,48 @@ std::vector<std::string> label_lines(const std::string& label) {
   return lines;
 }
 
+// Where the labels of a system stand, left of the staves: the gap d between a label and its
+// staff, the centre xl of the labels beside their staves and xb of those beside a brace.
+struct LabelPlace {
+  float d = 0, xl = 0, xb = 0;
+};
+
+LabelPlace label_place() {
+  LabelPlace p;
+  // A brace stands in the gap of an unindented line: the labels keep clear of it as well.
+  bool brace = false;
+  for (int v = 0; v < nvoice; v++)
+    if (voice[v].brace > 0 && voice[v].draw) brace = true;
+  p.d = do_indent || brace ? 15 : 10;
+  float wmax = 0;
+  for (int v = 0; v < nvoice; v++)
+    if (voice[v].draw) wmax = std::max(wmax, voice_label(nullptr, label_of(v), 0, 0, 0, 0));
+  p.xl = p.d + wmax / 2;
+  p.xb = std::max(p.xl, MIN_BRACE_LABEL);
+  return p;
+}
+
 }  // namespace
+
+float label_room() {
+  const LabelPlace p = label_place();
+  const std::vector<float> level(nvoice, 0);  // the staves' heights do not matter here
+  float left = 0;
+  // The widest line of a label centred at xc, its right edge kept at or left of -d.
+  auto reach = [&](const std::string& label, float xc) {
+    const float w = voice_label(nullptr, label, 0, 0, 0, 0);
+    if (w > 0) left = std::min(left, std::min(xc, -p.d - w / 2) - w / 2);
+  };
+  for (int v = 0; v < nvoice; v++) {
+    const VCESPEC& vc = voice[v];
+    if (vc.draw && vc.brace == 0) reach(label_of(v), -p.xl);
+    if (vc.brace > 0) {
+      const Group g = group_of(v, vc.brace, level);
+      if (g.drawn > 0 && (g.drawn >= 2 || vc.brace == 1 || vc.draw)) reach(label_of(v), -p.xb);
+    }
+  }
+  return -left;
+}
 
 int is_topvc(int jv) {
   for (int v = 0; v < nvoice && v <= jv; v++) {
@@ -138,7 +179,6 @@ float voice_label(FILE*, const std::string& label, float h, float xc, float dx0,
 }
 
 void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::vector<float>& htab) {
-  const float d = do_indent ? 15 : 10;  // gap between a label and the staff
   if (mvoice > 1) {
     for (int v = 0; v < nvoice; v++) {
       if (voice[v].staves < 1) continue;
@@ -148,16 +188,12 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
     }
     a2b("gsave 1.0 %.4f scale 0.0 bar grestore\n", (hsys + 24) / 24);
   }
-  float wmax = 0;
   bool labelled = false;
-  for (int v = 0; v < nvoice; v++) {
-    if (!voice[v].draw && voice[v].brace == 0) continue;
-    if (!label_of(v).empty()) labelled = true;
-    if (voice[v].draw) wmax = std::max(wmax, voice_label(fp, label_of(v), 0, 0, 0, 0));
-  }
+  for (int v = 0; v < nvoice; v++)
+    if ((voice[v].draw || voice[v].brace != 0) && !label_of(v).empty()) labelled = true;
   if (labelled) set_font(fp, cfmt.voicefont, 0);
-  const float xl = d + wmax / 2;
-  const float xb = std::max(xl, MIN_BRACE_LABEL);
+  const LabelPlace place = label_place();
+  const float d = place.d, xl = place.xl, xb = place.xb;
   for (int v = 0; v < nvoice; v++)
     if (voice[v].draw && voice[v].brace == 0)
       voice_label(fp, label_of(v), hsys - htab[v], -xl, -d, 1);

@@ -17,6 +17,10 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
 /// Writes the bar lines that run through a group of staves from height h1 up over dh points: at
 /// every bar position where all drawn voices have a bar of the same kind.
 void drawSysBars(FILE* fp, int ip1, int ip2, float wid0, float h1, float dh);
+/// How far left of the staves the voice labels of the next system reach (the full names on an
+/// indented line, else the short names when several voices are drawn): the room its staves must
+/// be moved right by to keep the labels inside the margins. 0 without labels.
+float label_room();
 /// Measures (job 0) or draws (job 1) a voice label at height h, centred at xc but with its right
 /// edge no further right than dx0; a backslash starts a new line. Returns the widest line's width.
 float voice_label(FILE* fp, const std::string& label, float h, float xc, float dx0, int job);

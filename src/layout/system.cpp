@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/bars.h"
 #include "draw/extents.h"
 #include "draw/pass.h"
 #include "draw/slurs.h"
@@ -36,6 +37,7 @@ constexpr int SYSTEM_BUFFER = 3000;  // room made in the page buffer before each
 constexpr int STAFF_HEIGHT = 24;     // bottom to top line of a staff
 constexpr float STAFF_LINE_WIDTH = 0.8f;
 constexpr int VOICE_CAP = 1000000;   // voice numbers of -V are read up to this
+constexpr float MAX_LABEL_SHARE = 0.4f;  // voice labels take at most this share of the width
 constexpr float STAFF_CLEARANCE = 4; // the ink of a staff keeps this far from the staff above
 
 bool block_holds_music() {
@@ -102,6 +104,7 @@ void end_block() {
     vc.insert_text.clear();
     vc.insert_vtxt.clear();
   }
+  clear_running_endings();
   init_block_params();
 }
 
@@ -160,7 +163,7 @@ void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float inden
     const int at = nbuf;  // where the skip down to this staff goes
     const float room = (drawn == 0 ? B : A) / 2;
     a2b("gsave %.3f %.3f scale %.2f setlinewidth\n", scale, scale, STAFF_LINE_WIDTH);
-    if (do_indent) a2b(" %.2f 0 T ", indent);
+    if (do_indent || indent > 0) a2b(" %.2f 0 T ", indent);
     a2b("%.2f staff\n", len + wid0);
     const float below = vc.sep > 1000 ? vc.sep - 2000 : vc.sep + A;
     float b = 0;
@@ -185,6 +188,15 @@ void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float inden
   }
 }
 
+// How far the staves of the next system start right of the left margin: the first line of a
+// tune by the format's indent, and every line by what its voice labels need, up to a share of
+// the staff width (a longer label hangs into the margin).
+float line_indent() {
+  const float first = do_indent ? cfmt.indent : 0;
+  const float labels = std::min(label_room(), MAX_LABEL_SHARE * cfmt.staffwidth / staff_scale());
+  return std::max({first, labels, 0.0f});
+}
+
 // Sets the block staff line by staff line.
 void write_lines(FILE* fp) {
   const int end = xp_end();
@@ -196,7 +208,7 @@ void write_lines(FILE* fp) {
     mline++;
     check_buffer(fp, SYSTEM_BUFFER);
     const float wid0 = opening_width();
-    const float indent = do_indent ? cfmt.indent : 0;
+    const float indent = line_indent();
     const float width = cfmt.staffwidth / staff_scale() - wid0 - indent;
     int ip2 = select_piece(ip1);
     ip2 = check_overflow(ip1, ip2, width);

@@ -1,9 +1,11 @@
 #include "parse/keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "parse/symbols.h"
 #include "support/diag.h"
@@ -493,8 +495,32 @@ KEYSTR* copyKsig(const KEYSTR* src, KEYSTR* dst) {
 
 KEYSTR* asgnKsig(KEYSTR* dst, const KEYSTR* src) { return copyKsig(src, dst); }
 
+namespace {
+
+// True when two keys look alike on the staff: the same clef and the same accidentals.
+bool same_staff_key(const kdata& a, const kdata& b) {
+  if (a.clef != b.clef || a.accs != b.accs) return false;
+  for (int i = 0; i < a.accs && i < KEY_MAXACC; i++)
+    if (a.atyp[i] != b.atyp[i] || a.aval[i] != b.aval[i] || a.apos[i] != b.apos[i]) return false;
+  return true;
+}
+
+// Moves the current voice's symbols from index first on before the time signatures that stand
+// directly before them, written on the same line.
+void put_before_meters(int first) {
+  std::vector<SYMBOL>& list = symv[ivc];
+  const int n = std::min(voice[ivc].nsym, static_cast<int>(list.size()));
+  int to = first;
+  while (to > 0 && to < n && list[to - 1].type == TIMESIG && list[to - 1].eoln == 0) to--;
+  if (to < first && first < n) std::rotate(list.begin() + to, list.begin() + first, list.begin() + n);
+}
+
+}  // namespace
+
 void append_key_change(const KEYSTR* oldks, const KEYSTR* newks) {
   if (!newks) return;
+  if (oldks && same_staff_key(oldks->data, newks->data)) return;  // the staff shows no change
+  const int first = voice[ivc].nsym;
   if (!oldks || oldks->data.clef != newks->data.clef) {
     int k = add_sym(CLEF);
     SYMBOL& s = symv[ivc][k];
@@ -513,6 +539,7 @@ void append_key_change(const KEYSTR* oldks, const KEYSTR* newks) {
   s.w = -1;
   s.t = 6;
   s.q = newks->data.sf;
+  put_before_meters(first);
 }
 
 const char* dmpKsig(const KEYSTR* ks) {

@@ -71,7 +71,9 @@ KEYSTR* copyKsig(const KEYSTR* src, KEYSTR* dst);
 /// copyKsig with the arguments in assignment order.
 KEYSTR* asgnKsig(KEYSTR* dst, const KEYSTR* src);
 /// Adds the symbols of a key change to the current voice: a CLEF when the clef changes, then
-/// a KEYSIG that owns a copy of the new key.
+/// a KEYSIG that owns a copy of the new key; nothing when the staff would show no change (the
+/// same clef and the same signature). They go before time signatures written directly before
+/// them on the same line: a staff shows clef, key, then time.
 void append_key_change(const KEYSTR* oldks, const KEYSTR* newks);
 /// One-line description of a key record for diagnostics; the next call overwrites it.
 const char* dmpKsig(const KEYSTR* ks);

@@ -227,6 +227,7 @@ struct VCESPEC {
   int rem_slur = 0;    ///< end_slur saved at the start of a first ending
   std::string insert_text;  ///< bar label carried to the next line (at most NAMELEN)
   std::string insert_vtxt;  ///< text of an ending carried to the next line (at most VTXTLEN)
+  int line_next = 0;   ///< index of the first symbol after the staff line being drawn (layout)
 };
 
 // ---------------------------------------------------------------------------------------------

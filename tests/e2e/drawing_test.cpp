@@ -99,6 +99,9 @@ TEST(Drawing, NotesRestsAndDecorations) {
       {"K:C", "KG2", "su 31.00 hat\n"},
       {"K:C", "kG2", "su 31.00 att\n"},
       {"K:C", "THG2", "su 30.0 hld 43.0 trl\n"},  // fermata first, the trill above it
+      {"K:C", "Hz2", "X 12 r4 27.0 hld\n"},        // marks over rests, above the staff
+      {"K:C", "Tz4", "X 12 r2 30.0 trl\n"},
+      {"K:C", "\"G\"Hz2", "X 42.0 (G) ach "},     // the chord symbol over the fermata
   });
 }
 
@@ -166,10 +169,81 @@ TEST(Drawing, FirstAndSecondEndings) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(ps, m, std::regex("([0-9.]+) ([0-9.]+) \\(1\\) end1\n")));
   ASSERT_TRUE(std::regex_search(ps, m, std::regex("([0-9.]+) ([0-9.]+) \\(2\\) end2\n")));
-  // an ending that runs past the end of its staff line: an open bracket 50 long
-  const std::string cut = staves_of("K:C", "C2D2 E2F2|1 G2A2 B2c2\nd2c2 B2A2:|2 G8|]");
+  // an ending that the line ends in, and that no repeat closes: an open bracket 50 long
+  const std::string cut = staves_of("K:C", "C2D2 E2F2|1 G2A2 B2c2\nd2c2 B2A2|]");
   ASSERT_TRUE(std::regex_search(cut, m, std::regex("([0-9.]+) ([0-9.]+) \\(1\\) end2\n")));
   EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 50, 0.11);
+}
+
+namespace {
+
+/// The ending brackets of each staff line of a staff drawing, in the order written: "[n]" a
+/// bracket closed at both ends, "n>" one open at its end, "-]" the rest of an ending from the
+/// line before closed at its end, "--" such a rest open at both ends.
+std::vector<std::string> endings_by_line(const std::string& ps) {
+  std::vector<std::string> lines(1);
+  const std::regex item("(% --- ln)|([0-9.]+) ([0-9.]+) \\(([^)]*)\\) (end1|end2)\n|"
+                        "[0-9.]+ 50\\.0 M [0-9.]+ 50\\.0 lineto stroke\n");
+  for (auto it = std::sregex_iterator(ps.begin(), ps.end(), item); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    std::string& line = lines.back();
+    std::string e;
+    if (m[1].matched) {
+      lines.emplace_back();
+      continue;
+    }
+    if (!m[5].matched) e = "--";
+    else if (m[4].str().empty()) e = std::stod(m[2]) > std::stod(m[3]) ? "-]" : "?";
+    else e = m[5] == "end1" ? "[" + m[4].str() + "]" : m[4].str() + ">";
+    line += (line.empty() ? "" : " ") + e;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(Drawing, EndingsGoOnOverTheNextLineUpToTheirRepeat) {
+  struct Case {
+    const char* what;
+    const char* music;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a first ending closed on the next line", "C2D2 E2F2|1 G2A2 B2c2|\nd2c2 B2A2:|2 G8|]",
+       {"1>", "-] [2]"}},
+      {"the same written [1", "C2D2 E2F2|[1 G2A2 B2c2|\nd2c2 B2A2:|[2 G8|]", {"1>", "-] [2]"}},
+      {"over a whole line", "C2D2 E2F2|1 G2A2 B2c2|\nd2c2 B2A2|\nG2F2 E2D2:|2 C8|]",
+       {"1>", "--", "-] [2]"}},
+      {"a line that ends inside a bar", "C2D2 E2F2|1 G2A2\nB2c2|d2c2 B2A2:|2 G8|]",
+       {"1>", "-] [2]"}},
+      {"a second ending as long as a first of two bars",
+       "C2D2|1 E2F2 G2A2|B2c2 d2e2:|2 f2e2 d2c2|\nB2A2 G2F2|E8|]", {"[1] 2>", "--"}},
+      {"a first ending that only the final bar would close", "C2D2|1 E2F2 G2A2|\nB2c2 d2e2|]",
+       {"1>", ""}},
+      {"a first ending that a double bar ends", "C2D2|1 E2F2 G2A2|\nB2c2 d2e2||f2e2 d2c2:|",
+       {"1>", ""}},
+      {"a last ending before a part with a repeat of its own",
+       "C2D2 E2F2:|[2 G2A2 B2c2|\nd2c2 B2A2|G2F2 E2D2:|", {"2>", ""}},
+  };
+  for (const Case& c : cases) {
+    const std::string ps = staves_of("K:C", c.music);
+    EXPECT_EQ(endings_by_line(ps), c.lines) << c.what << "\n" << ps;
+  }
+  // The rest of a first ending starts after the opening key signature, before the first note,
+  // and ends 3 points before its repeat, as a first ending on one line does.
+  const std::string ps = staves_of("K:D", "D2E2 F2G2|1 A2B2 c2d2|\ne2d2 c2B2:|2 A8|]");
+  const size_t second = ps.find("% --- ln 2");
+  ASSERT_NE(second, std::string::npos);
+  const std::string line2 = ps.substr(second);
+  std::smatch rest, head, repeat, sharp;
+  ASSERT_TRUE(std::regex_search(line2, rest, std::regex("([0-9.]+) ([0-9.]+) \\(\\) end2\n")));
+  ASSERT_TRUE(std::regex_search(line2, head, std::regex("\n([0-9.]+) [-0-9]+ hd")));
+  ASSERT_TRUE(std::regex_search(line2, repeat, std::regex("([0-9.]+) fbar2")));
+  ASSERT_TRUE(std::regex_search(line2, sharp, std::regex("([0-9.]+) 15 sh0 ")));  // the C sharp
+  EXPECT_GT(std::stod(rest[2]), std::stod(sharp[1]) + 4);
+  EXPECT_LT(std::stod(rest[2]), std::stod(head[1]) - 4);
+  EXPECT_NEAR(std::stod(rest[1]), std::stod(repeat[1]) - 3, 0.11);
 }
 
 TEST(Drawing, LyricsUnderTheStaff) {

@@ -209,6 +209,31 @@ TEST(LayoutE2E, SystemsOfSeveralVoices) {
   ASSERT_TRUE(gs_render_png(d.file("out.ps"), d.file("page%d.png")).ok);
 }
 
+// Labels wider than the margin move the staves of their system right, by what the widest
+// needs: the full names on the first system, the short names on the next. Nothing prints
+// left of the margin.
+TEST(LayoutE2E, VoiceLabelsStayInsideTheMargin) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_long_labels.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  std::vector<double> indents;
+  const std::regex shift("setlinewidth\n ([0-9.]+) 0 T ");
+  for (auto it = std::sregex_iterator(ps.begin(), ps.end(), shift); it != std::sregex_iterator(); ++it)
+    indents.push_back(std::stod((*it)[1]));
+  ASSERT_EQ(indents.size(), 4u) << ps;  // two systems of two staves, each moved right
+  EXPECT_EQ(indents[0], indents[1]);
+  EXPECT_EQ(indents[2], indents[3]);
+  EXPECT_GT(indents[0], indents[2] + 10);  // the full names need more room than the short ones
+  EXPECT_GT(indents[2], 20);
+  const std::vector<std::vector<double>> ink = gs_bbox(d.file("out.ps"));
+  ASSERT_EQ(ink.size(), 1u);
+  const double margin = 42.52;  // the standard left margin
+  EXPECT_GE(ink[0][0], margin - 1);
+  EXPECT_LE(ink[0][0], margin + 1);  // the widest label starts at the margin
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+}
+
 TEST(LayoutE2E, SelectedVoicesOnly) {
   ScratchDir d;
   const RunResult r =

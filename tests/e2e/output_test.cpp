@@ -124,14 +124,18 @@ TEST(OutputE2E, EpsBoxesHoldWhatReachesPastTheStaves) {
   const RunResult r = run_notaset({fixture("output_eps_reach.abc"), "+E", "+o", "reach"}, "", {}, d.path());
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* name : {"reach001.eps", "reach002.eps"}) expect_valid_eps(d.file(name));
-  // the labels and the brace stand left of the staves, so the box reaches further left than
-  // the 5 points around them; the chord symbol of the last note runs past the staff's end
+  // the labels and the brace stand left of the staves, which move right for them, so that the
+  // labels start at the margin and the box holds them; the chord symbol of the last note runs
+  // past the staff's end
   const std::vector<double> labels = declared_bbox(read_file(d.file("reach001.eps")));
   const std::vector<double> repeats = declared_bbox(read_file(d.file("reach002.eps")));
   ASSERT_EQ(labels.size(), 4u);
   ASSERT_EQ(repeats.size(), 4u);
   const double left = 42.52, right = left + 493.6;  // the standard margin and staff width
-  EXPECT_LT(labels[0], left - 5 - 10);
+  const std::vector<std::vector<double>> label_ink = gs_bbox(d.file("reach001.eps"));
+  ASSERT_EQ(label_ink.size(), 1u);
+  EXPECT_NEAR(label_ink[0][0], left, 1.5);
+  EXPECT_LE(labels[0], label_ink[0][0]);
   EXPECT_GT(repeats[2], right + 5);
   // the ending over the high notes is lifted over them, and the first staff goes down so far
   // that the bracket stays under the heading

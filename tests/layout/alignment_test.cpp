@@ -105,6 +105,35 @@ TEST_F(Alignment, LineStartTakesInClefKeyAndMeter) {
   EXPECT_EQ(set_initsyms(0, &wid0), 2);  // the next line has no meter
 }
 
+// A line that opens with a bar right before a change of key and meter opens with the new
+// signatures, the bar after them; the old signature is not shown.
+TEST_F(Alignment, BarBeforeChangesAtTheLineStartFollowsTheNewSignatures) {
+  music("1", "\"A\"[|[M:3/4][K:Bb] A2 B2 |");
+  align();
+  const int start = contract_ksigs(xp[0].next);
+  EXPECT_EQ(xp[start].type, NOTE);
+  EXPECT_EQ(voice[0].key->data.accs, 2);
+  EXPECT_EQ(voice[0].meter.insert, 1);
+  float wid0 = 0;
+  const int n = set_initsyms(0, &wid0);
+  ASSERT_EQ(n, 4);
+  const std::vector<SYMBOL>& st = sym_st[0];
+  EXPECT_EQ(st[1].type, KEYSIG);
+  EXPECT_EQ(st[1].v, 2);
+  EXPECT_EQ(st[2].type, TIMESIG);
+  EXPECT_EQ(st[3].type, BAR);
+  EXPECT_EQ(st[3].u, BAR_THICK_THIN);
+  EXPECT_EQ(st[3].ach, " A");  // the bar keeps its label
+  EXPECT_GT(st[3].x, st[2].x);
+
+  // without a change after it the bar stays where it is, the first symbol of the line
+  SetUp();
+  music("1", "[| A2 B2 |");
+  align();
+  EXPECT_EQ(contract_ksigs(xp[0].next), symv[0][0].p);
+  EXPECT_EQ(voice[0].insert_btype, 0);
+}
+
 TEST_F(Alignment, OpeningKeyWithoutAccidentalsAndFlatKeys) {
   music("1", "A2");
   align();

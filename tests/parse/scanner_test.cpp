@@ -401,6 +401,50 @@ TEST_F(BlockEnd, ANewTuneStartsAfresh) {
   EXPECT_EQ(S(0).slur_end, 0);
 }
 
+using InlineSignatures = ParseTest;
+
+namespace {
+
+// The types of the voice's symbols, in order: "NOTE KEYSIG TIMESIG NOTE".
+std::string symbol_types() {
+  std::string out;
+  for (int k = 0; k < voice[ivc].nsym; k++)
+    out += std::string(k ? " " : "") + SymName(symv[ivc][k].type);
+  return out;
+}
+
+}  // namespace
+
+// A staff shows a change of clef, key and time in that order, and nothing for a key the staff
+// already shows.
+TEST_F(InlineSignatures, ClefKeyThenTimeAndNothingForAnUnchangedKey) {
+  struct Case {
+    const char* line;
+    const char* types;
+  };
+  const Case cases[] = {
+      {"C2 [M:3/4][K:Bb] D2", "NOTE KEYSIG TIMESIG NOTE"},
+      {"C2 [M:3/4][M:6/8][K:bass] D2", "NOTE CLEF KEYSIG TIMESIG TIMESIG NOTE"},
+      {"C2 [K:Bb][M:3/4] D2", "NOTE KEYSIG TIMESIG NOTE"},
+      {"C2 [K:C] D2", "NOTE NOTE"},
+      {"C2 [K:Am] D2", "NOTE NOTE"},              // another mode, the same signature
+      {"C2 [K:G] D2 [K:G] E2 [K:Em] F2", "NOTE KEYSIG NOTE NOTE NOTE"},
+      {"C2 [K:C ^f] D2", "NOTE KEYSIG NOTE"},     // the same count, another accidental
+      {"C2 [K:G] D2 [K:D] E2", "NOTE KEYSIG NOTE KEYSIG NOTE"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(c.line);
+    EXPECT_EQ(symbol_types(), c.types) << c.line;
+  }
+  // A meter at the end of one line stays before a key at the start of the next: the line
+  // may end the staff between them.
+  SetUp();
+  parse_clean("C2 [M:3/4]", 1);
+  parse_clean("[K:Bb] D2", 2);
+  EXPECT_EQ(symbol_types(), "NOTE TIMESIG KEYSIG NOTE");
+}
+
 using RandomInput = ParseTest;
 
 // Lines made of the characters music uses, in any order, never leave a symbol that breaks the
