@@ -101,7 +101,7 @@ TEST(Drawing, NotesRestsAndDecorations) {
       {"K:C", "THG2", "su 30.0 hld 43.0 trl\n"},  // fermata first, the trill above it
       {"K:C", "Hz2", "X 12 r4 27.0 hld\n"},        // marks over rests, above the staff
       {"K:C", "Tz4", "X 12 r2 30.0 trl\n"},
-      {"K:C", "\"G\"Hz2", "X 42.0 (G) ach "},     // the chord symbol over the fermata
+      {"K:C", "\"G\"Hz2", "X 39.0 (G) ach "},     // the chord symbol over the fermata's top
   });
 }
 
