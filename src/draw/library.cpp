@@ -3,6 +3,9 @@
 // a usage comment, the body and "} bind def"; the glyph outlines come from glyphs.cpp.
 #include "draw/library.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "draw/glyphs.h"
@@ -507,7 +510,9 @@ void def_typeset(FILE* fp) {
              "   } loop pop pop pop pop\n} bind def\n");
 }
 
-void define_symbols(FILE* fp) {
+namespace {
+
+void write_library(FILE* fp) {
   // bx is set by the font procedures; it is given a value here as well, so that a file in which
   // no font has been selected yet can still show a centred string (the "8" of an octave clef).
   putfmt(fp, "\n/bx false def\n");
@@ -549,4 +554,31 @@ void define_symbols(FILE* fp) {
   def_staff(fp);
   def_brace(fp);
   def_typeset(fp);
+}
+
+// The library as write_library writes it, made once a run: with one EPS file per tune it is
+// written hundreds of times, and formatting its numbers took a third of the run.
+const std::string& library_text() {
+  static const std::string text = [] {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* mem = open_memstream(&data, &size);
+    if (!mem) return std::string();
+    write_library(mem);
+    std::fclose(mem);
+    std::string t(data, size);
+    std::free(data);
+    return t;
+  }();
+  return text;
+}
+
+}  // namespace
+
+void define_symbols(FILE* fp) {
+  const std::string& text = library_text();
+  if (text.empty())
+    write_library(fp);
+  else
+    std::fwrite(text.data(), 1, text.size(), fp);
 }
