@@ -7,7 +7,7 @@
 #   args        the arguments notaset gets
 # Every target runs in a folder of its own: the files it writes (out.ps, EPS files, Ind.ps,
 # Abc.au) land there.
-TARGETS="doc eps ind fmt cmd"
+TARGETS="doc eps ind fmt cmd tight"
 
 target_setup() {
   local tunes=$root/fuzz/tunes.abc
@@ -22,6 +22,8 @@ target_setup() {
       seed_kind=fmt input_file=style.fmt args=(+F style.fmt "$tunes" +I +a +n +o out.ps) ;;
     cmd)  # interactive commands on standard input, over the same tunes
       seed_kind=cmd input_file= args=(+i +I +a "$tunes" +o out.ps) ;;
+    tight)  # tables so small that tunes run into their limits (-maxs, -maxv) everywhere
+      seed_kind=abc input_file=in.abc args=(in.abc -maxs 40 -maxv 2 +I +a +o out.ps) ;;
     *) echo "unknown fuzzing target: $1 (one of: $TARGETS)" >&2; return 1 ;;
   esac
 }
