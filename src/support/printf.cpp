@@ -11,7 +11,8 @@
 // Formatting writes every number of every PostScript file, and most of them are "%.1f" or "%d".
 // The conversions that occur are done here with std::to_chars, which gives exactly the digits
 // printf gives and takes a fraction of its time; anything else goes to the C library one
-// conversion at a time, and from a conversion this reader does not know on, the rest of the format.
+// conversion at a time, and from a conversion this reader does not know on, the rest of the
+// format. Widths and precisions of 10000 and more are left to the library as well.
 
 namespace {
 
@@ -39,7 +40,8 @@ bool read_directive(const char*& s, Directive& sp) {
     sp.star_width = true;
     s++;
   } else {
-    for (; *s >= '0' && *s <= '9'; s++) sp.width = sp.width * 10 + (*s - '0');
+    for (; *s >= '0' && *s <= '9'; s++)
+      if (sp.width < 10000) sp.width = sp.width * 10 + (*s - '0');
   }
   if (*s == '.') {
     s++;
@@ -48,7 +50,8 @@ bool read_directive(const char*& s, Directive& sp) {
       sp.star_prec = true;
       s++;
     } else {
-      for (; *s >= '0' && *s <= '9'; s++) sp.prec = sp.prec * 10 + (*s - '0');
+      for (; *s >= '0' && *s <= '9'; s++)
+        if (sp.prec < 10000) sp.prec = sp.prec * 10 + (*s - '0');
     }
   }
   switch (*s) {

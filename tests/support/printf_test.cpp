@@ -93,5 +93,8 @@ TEST(Strfmt, LongResultsAndOddFormats) {
   EXPECT_EQ(strfmt("(%s)", long_text.c_str()), "(" + long_text + ")");
   EXPECT_EQ(strfmt("%300d|", 7), std::string(299, ' ') + "7|");
   EXPECT_EQ(strfmt("%20000d", 1).size(), 20000u);  // a width this reader leaves to the library
+  // a width too wide to read is not read into an overflow; the library refuses it, leaving nothing
+  const std::string endless = "%" + std::string(40, '9') + "d";
+  EXPECT_EQ(strfmt(endless.c_str(), 1), "");
   EXPECT_EQ(strfmt("%s", long_text.c_str()).size(), 5000u);
 }
