@@ -1,7 +1,7 @@
 // Inputs that fuzzing found faults with, kept once the faults were mended (tests/e2e/fixtures/
 // fuzz/): each is run the way the fuzzing target that found it runs the program (fuzz/targets.sh),
 // and must end without a crash, a sanitizer report or an internal error, with every file it
-// wrote read by Ghostscript or sox. A tune file (.abc) is typeset into a document, into EPS files
+// wrote read by Ghostscript or sox (sound_run.h). A tune file (.abc) is typeset into a document, into EPS files
 // and with the index and audio; a format file (.fmt) is read as a style over fuzz/tunes.abc; a
 // command file (.cmd) is given to interactive mode.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/harness.h"
+#include "sound_run.h"
 
 namespace fs = std::filesystem;
 
@@ -50,19 +51,8 @@ TEST(FuzzInputs, EveryFoundInputRunsClean) {
       if (!m.input_file.empty()) write_file(d.file(m.input_file), text);
       const RunResult r = run_notaset(m.args, m.input_file.empty() ? text : "", {}, d.path());
       const std::string what = in.filename().string() + " " + m.args[1];
-      EXPECT_LT(r.status, 2) << what << "\n" << r.err.substr(0, 3000);
-      for (const char* bad : {"runtime error", "Sanitizer", "This cannot happen!"})
-        EXPECT_EQ(r.err.find(bad), std::string::npos) << what << "\n" << r.err.substr(0, 3000);
-      for (const auto& f : fs::directory_iterator(d.path())) {
-        const std::string ext = f.path().extension().string();
-        if (ext == ".ps" || ext == ".eps") {
-          const GsResult gs = gs_check(f.path().string());
-          EXPECT_TRUE(gs.ok) << what << ": " << f.path() << "\n" << gs.log.substr(0, 2000);
-        } else if (ext == ".au") {
-          EXPECT_LT(f.file_size(), MAX_AUDIO_BYTES) << what;
-          EXPECT_TRUE(sox_info(f.path().string()).ok) << what;
-        }
-      }
+      expect_sound_run(r, what);
+      expect_sound_files(d.path(), what, MAX_AUDIO_BYTES);
     }
   }
 }

@@ -5,56 +5,20 @@
 // by Ghostscript (or sox) without an error.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/harness.h"
-
-namespace fs = std::filesystem;
+#include "sound_run.h"
 
 namespace {
 
 // Closes a string in each way an escape could miss (a parenthesis, an escaped parenthesis, a
 // backslash), calls the marker, shows a page, leaves an accent without its letter, and opens a
 // comment.
-const std::string PAYLOAD = "(a\\' b) nsMark showpage (\\) nsMark ( \\ \\'%c";
+const std::string PAYLOAD = "(a\\' b) " + MARKER + " showpage (\\) " + MARKER + " ( \\ \\'%c";
 // The same without blanks, for words that end at the first blank.
-const std::string WORD_PAYLOAD = "a)nsMark(b\\)nsMark(\\'{nsMark}%c";
-
-// What Ghostscript made of one output file, with the marker defined beforehand.
-std::string gs_with_marker(const std::string& path) {
-  const RunResult r = run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                   "-c", "/nsMark {(MARKER RAN) print flush} def", "-f", path});
-  return "status " + std::to_string(r.status) + "\n" + r.out + r.err;
-}
-
-// The run ended on its own, without a sanitizer report or an internal error.
-void expect_sound_run(const RunResult& r, const std::string& what) {
-  EXPECT_LT(r.status, 2) << what << "\n" << r.err.substr(0, 3000);
-  for (const char* bad : {"runtime error", "Sanitizer", "This cannot happen!"})
-    EXPECT_EQ(r.err.find(bad), std::string::npos) << what << "\n" << r.err.substr(0, 3000);
-}
-
-// Every PostScript and EPS file in dir is read by Ghostscript without an error and without
-// running the marker, and an audio file is read by sox; returns the text of the PostScript files.
-std::string expect_sound_files(const std::string& dir, const std::string& what) {
-  std::string all;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string ext = e.path().extension().string(), path = e.path().string();
-    if (ext == ".ps" || ext == ".eps") {
-      const std::string log = gs_with_marker(path);
-      EXPECT_EQ(log.rfind("status 0\n", 0), 0u) << what << ": " << path << "\n" << log.substr(0, 2000);
-      EXPECT_EQ(log.find("Error"), std::string::npos) << what << ": " << path << "\n" << log.substr(0, 2000);
-      EXPECT_EQ(log.find("MARKER RAN"), std::string::npos) << what << ": " << path;
-      all += read_file(path);
-    } else if (ext == ".au") {
-      const SoxInfo s = sox_info(path);
-      EXPECT_TRUE(s.ok) << what << ": " << s.log;
-    }
-  }
-  return all;
-}
+const std::string WORD_PAYLOAD = "a)" + MARKER + "(b\\)" + MARKER + "(\\'{" + MARKER + "}%c";
 
 struct TextCase {
   const char* carrier;
@@ -118,7 +82,7 @@ TEST(HostileE2E, TextNeverBecomesPostScriptCode) {
       EXPECT_EQ(r.status, 0) << what << "\n" << r.err.substr(0, 2000);
       const std::string ps = expect_sound_files(d.path(), what);
       // the text did reach the output, where it must stand as text
-      EXPECT_NE(ps.find("nsMark"), std::string::npos) << what;
+      EXPECT_NE(ps.find(MARKER), std::string::npos) << what;
     }
   }
 }
@@ -127,14 +91,14 @@ TEST(HostileE2E, TextNeverBecomesPostScriptCode) {
 // start a line of code there. A format file's font names reach the document set-up.
 TEST(HostileE2E, FileAndFontNamesNeverBecomePostScriptCode) {
   ScratchDir d;
-  const std::string name = "a" + PAYLOAD + "\nnsMark\r%x.abc";
+  const std::string name = "a" + PAYLOAD + "\n" + MARKER + "\r%x.abc";
   write_file(d.file(name), tune(""));
   write_file(d.file("style.fmt"), "titlefont " + WORD_PAYLOAD + " 14\nfont " + WORD_PAYLOAD + "z\n");
   const RunResult r = run_notaset({"+F", "style.fmt", name, "+I", "+o", "out.ps"}, "", {}, d.path());
   expect_sound_run(r, "file name");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string ps = expect_sound_files(d.path(), "file name");
-  EXPECT_NE(ps.find("nsMark"), std::string::npos);
+  EXPECT_NE(ps.find(MARKER), std::string::npos);
 }
 
 namespace {
