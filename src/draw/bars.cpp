@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "draw/extents.h"
 #include "format/format.h"
+#include "layout/stems.h"
+#include "layout/widths.h"
 #include "output/buffer.h"
 #include "output/fonts.h"
 #include "parse/keys.h"
@@ -134,7 +135,7 @@ void draw_timesig(double x, const SYMBOL& s) {
 
 int draw_ksig(int /*sn*/, double x, const SYMBOL& s) {
   const int count = s.v >= 0 ? s.v : s.acc1;
-  if (count > 7) {
+  if (count > KEY_SIG_MOST) {
     putfmt(stderr, "+++ Keysig seems to have %d symbols ???\n", count);
     return 0;
   }
@@ -145,16 +146,16 @@ int draw_ksig(int /*sn*/, double x, const SYMBOL& s) {
   const kdata& k = ks->data;
   const int shift = clef_shift(k.clef);
   const int n = std::clamp(k.accs, 0, KEY_MAXACC);
-  double p = x;
+  // The signs stand evenly, one step apart whatever their heights.
   for (int a = 0; a < n; a++) {
-    if (a > 0 && std::abs(k.apos[a] - k.apos[a - 1]) <= 11) p += 2;  // close neighbours
+    const double p = x + KEY_SIG_STEP * a;
     const char* proc = k.atyp[a] == A_SH ? "sh0" : k.atyp[a] == A_FT ? "ft0"
                        : k.atyp[a] == A_NT ? "nt0" : nullptr;
-    if (proc) {
-      a2b("%.1f %d %s ", p, k.apos[a] + shift, proc);
-      reach_box(p - 3, p + 3, k.apos[a] + shift - 8.3, k.apos[a] + shift + 8.9);
-    }
-    p += 5;
+    if (!proc) continue;
+    const int y = k.apos[a] + shift;
+    a2b("%.1f %d %s ", p, y, proc);
+    const AccidentalInk ink = accidental_ink(k.atyp[a]);
+    reach_box(p - ink.left, p + ink.right, y - ink.below, y + ink.above);
   }
   return n;
 }

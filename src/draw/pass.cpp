@@ -71,7 +71,8 @@ std::pair<double, double> clef_heights(int u) {
 void draw_clef(double x, const SYMBOL& s) {
   a2b("%.1f %s\n", x, clef_proc(s.u, s.v != 0));
   const auto [lo, hi] = clef_heights(s.u);
-  reach_box(x - 10, x + 10, lo, hi);
+  const SignatureInk ink = signature_ink(s);
+  reach_box(x - ink.left, x + ink.right, lo, hi);
   if (voice[ivc].key) voice[ivc].key->data.clef = s.u;
 }
 

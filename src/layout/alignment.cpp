@@ -300,6 +300,32 @@ int set_initsyms(int v, float* wid0) {
   return n;
 }
 
+float align_openings() {
+  std::vector<float> end(nvoice, 0);  // where each voice's opening symbols so far take room to
+  std::vector<int> next(nvoice, 0);   // and the index of its next one
+  auto column_of = [&](int v, int type) -> SYMBOL* {
+    if (!voice[v].draw || next[v] >= nsym_st[v]) return nullptr;
+    SYMBOL& s = sym_st[v][next[v]];
+    return s.type == type ? &s : nullptr;
+  };
+  for (const int type : {CLEF, KEYSIG, TIMESIG, BAR}) {
+    float x = 0;
+    for (int v = 0; v < nvoice; v++)
+      if (const SYMBOL* s = column_of(v, type)) x = std::max(x, end[v] + s->wl);
+    for (int v = 0; v < nvoice; v++) {
+      if (SYMBOL* s = column_of(v, type)) {
+        s->x = x;
+        end[v] = x + s->wr;
+        next[v]++;
+      }
+    }
+  }
+  float wid0 = 0;
+  for (int v = 0; v < nvoice; v++)
+    if (voice[v].draw) wid0 = std::max(wid0, end[v] + voice[v].insert_space);
+  return wid0;
+}
+
 int copy_vsyms(int v, int ip1, int ip2, float wid0) {
   const int end = xp_end();
   int n = 0;

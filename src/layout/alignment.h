@@ -44,6 +44,11 @@ int contract_ksigs(int ip1);
 /// time signature, a carried-over bar), with widths and x positions; *wid0 receives their
 /// width. Returns their number.
 int set_initsyms(int v, float* wid0);
+/// Places the opening symbols that set_initsyms built for the drawn voices in columns: the
+/// clefs, key signatures, time signatures and carried bars of a system stand one above the
+/// other, each column as far right as the voice that needs the most room before it. Returns
+/// the width of the widest opening block, with the room a carried bar keeps after it.
+float align_openings();
 /// Fills the line buffer sym with voice v's opening symbols and its symbols at positions ip1
 /// up to (not including) ip2, placed at the position's x + wid0, with whole-measure rests
 /// centred, groups evened (several voices) and a small displacement of notes. Returns the

@@ -111,16 +111,15 @@ void end_block() {
 // Staff scale: the format's scale, with a scale of 0 or less read as 1.
 float staff_scale() { return cfmt.scale > 0 ? cfmt.scale : 1.0f; }
 
-// The widest opening block (clef, key, meter, carried bar) of the drawn voices.
+// The opening blocks (clef, key, meter, carried bar) of the drawn voices, in columns; returns
+// the widest.
 float opening_width() {
-  float wid0 = 0;
   for (int v = 0; v < nvoice; v++) {
     if (!voice[v].draw) continue;
     float w = 0;
     nsym_st[v] = set_initsyms(v, &w);
-    wid0 = std::max(wid0, w);
   }
-  return wid0;
+  return align_openings();
 }
 
 // The staff written last in the block, which the next staff keeps clear of.

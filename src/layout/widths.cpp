@@ -8,6 +8,8 @@
 #include "layout/navigation.h"
 #include "layout/stems.h"
 #include "output/fonts.h"
+#include "parse/keys.h"
+#include "parse/meter.h"
 #include "parse/symbols.h"
 #include "support/printf.h"
 #include "support/text.h"
@@ -19,6 +21,27 @@ constexpr int LABEL_CLEAR = 28;
 constexpr float HIGH_NOTE = 27;  // heads above this stand over the staff
 constexpr float TEXT_GAP = 3;    // between the texts of neighbouring notes, about a blank
 constexpr float MAX_TEXT_LEAD = 4;  // a text over a note starts at most this far left of it
+
+// Ink of the clefs left and right of their x, at full size, measured with Ghostscript's bbox device; a
+// clef changed within a line is drawn smaller, except the C clef.
+constexpr float TREBLE_CLEF_LEFT = 8.6f, TREBLE_CLEF_RIGHT = 7.8f;
+constexpr float ALTO_CLEF_LEFT = 6.6f, ALTO_CLEF_RIGHT = 9.1f;
+constexpr float BASS_CLEF_LEFT = 9.9f, BASS_CLEF_RIGHT = 9.8f;
+constexpr float SMALL_CLEF = 0.85f;
+// Common and cut time: the C reaches this far left and right of its x.
+constexpr float COMMON_TIME_LEFT = 5.3f, COMMON_TIME_RIGHT = 4.1f;
+// The numbers of a time signature: 16-point Times, widened by 1.2, each centred on the x.
+constexpr float METER_SIZE = 16, METER_WIDENING = 1.2f;
+// Room beside the ink of the signatures that open a line or change within it. With the
+// symbol before, a clef keeps about two thirds of a staff space from the key signature after
+// it, a key signature a staff space from the time signature after it; a bar keeps as much
+// from a key signature after it as a clef does.
+constexpr float CLEF_ROOM = 13.5f;  // left of a clef: from the staff's start or what is before
+constexpr float CLEF_TAIL = 2.5f;   // right of a clef's ink
+constexpr float KEY_LEAD = 1.5f;    // left and right of a key signature's ink
+constexpr float KEY_TAIL = 1.5f;
+constexpr float METER_LEAD = 4.5f;  // left and right of a time signature's ink
+constexpr float METER_TAIL = 3.5f;
 
 void raise(float& w, float a) { w = std::max(w, a); }
 
@@ -153,19 +176,111 @@ void bar_label_room(int i, int ns1, int n, std::vector<SYMBOL>& symb) {
   }
 }
 
-void keysig_widths(SYMBOL& s) {
+// Number of accidentals a key signature symbol draws.
+int key_signs(const SYMBOL& s) {
   const int k1 = s.u;
   const int k2 = s.v < 0 ? s.acc1 : s.v;
-  if (k2 < k1) {
+  const int n = k2 - k1 + 1;
+  return n > KEY_SIG_MOST ? 0 : std::max(n, 0);
+}
+
+SignatureInk clef_ink(int clef, bool small) {
+  if (clef >= ALTO && clef <= ALTO_P8) return {ALTO_CLEF_LEFT, ALTO_CLEF_RIGHT};
+  const float f = small ? SMALL_CLEF : 1;
+  if (clef >= BASS && clef <= BASS_P8) return {f * BASS_CLEF_LEFT, f * BASS_CLEF_RIGHT};
+  return {f * TREBLE_CLEF_LEFT, f * TREBLE_CLEF_RIGHT};  // the treble clefs, and any other code
+}
+
+// The signs of a key signature: the ink of its first and last accidentals, or the widest of a
+// sharp, flat or natural when the key record does not tell them.
+SignatureInk key_ink(int signs, const KEYSTR* key) {
+  float left = 0, right = 0;
+  if (key && key->data.accs >= signs) {
+    left = accidental_ink(key->data.atyp[0]).left;
+    right = accidental_ink(key->data.atyp[signs - 1]).right;
+  } else {
+    for (const int acc : {A_SH, A_FT, A_NT}) {
+      left = std::max(left, accidental_ink(acc).left);
+      right = std::max(right, accidental_ink(acc).right);
+    }
+  }
+  return {left, KEY_SIG_STEP * static_cast<float>(signs - 1) + right};
+}
+
+// Blank beside the ink of the figures of a time signature (and of "+", as in 2+3), left and
+// right, in thousandths of the font size: the Times figures as Ghostscript measures them.
+struct Bearings {
+  short left, right;
+};
+constexpr Bearings FIGURE_BEARINGS[] = {{24, 24},  {111, 106}, {30, 25}, {43, 69},
+                                        {12, 28},  {32, 62},   {34, 32}, {20, 51},
+                                        {56, 55},  {30, 41}};
+constexpr Bearings PLUS_BEARINGS = {30, 30};
+
+Bearings bearings_of(char c) {
+  if (c >= '0' && c <= '9') return FIGURE_BEARINGS[c - '0'];
+  return c == '+' ? PLUS_BEARINGS : Bearings{0, 0};
+}
+
+// The two numbers, each centred on the time signature's x: the ink of the wider at each side.
+SignatureInk meter_ink(const SYMBOL& s) {
+  const FONTSPEC font{"Times-Roman", METER_SIZE, 0};
+  const float scale = METER_WIDENING * METER_SIZE / 1000;
+  SignatureInk ink;
+  for (const std::string& text : {s.ach, strfmt("%d", s.v)}) {
+    if (text.empty()) continue;
+    const float half = 0.5f * METER_WIDENING * printed_width(text, font);
+    ink.left = std::max(ink.left, half - scale * bearings_of(text.front()).left);
+    ink.right = std::max(ink.right, half - scale * bearings_of(text.back()).right);
+  }
+  return ink;
+}
+
+void clef_widths(SYMBOL& s) {
+  if (s.u == NOCLEF || s.u == NOCLEF_M8 || s.u == NOCLEF_P8) return;
+  s.wl = CLEF_ROOM;
+  s.wr = signature_ink(s).right + CLEF_TAIL;
+}
+
+// The key signature s of voice v: a change read in the music has its own key record, the
+// signature that opens a line shows the voice's key.
+void keysig_widths(SYMBOL& s, int v) {
+  if (key_signs(s) == 0) {
     s.wl = 1;
     s.wr = 0;
-  } else {
-    s.wl = 3;
-    s.wr = 6.0f * static_cast<float>(k2 - k1 + 1) - 2;
+    return;
   }
+  const KEYSTR* key = s.v < 0 && s.ksig ? s.ksig : v >= 0 && v < nvoice ? voice[v].key : nullptr;
+  const SignatureInk ink = signature_ink(s, key);
+  s.wl = ink.left + KEY_LEAD;
+  s.wr = ink.right + KEY_TAIL;
+}
+
+void timesig_widths(SYMBOL& s) {
+  if (s.w == M_FREE) return;
+  const SignatureInk ink = signature_ink(s);
+  s.wl = ink.left + METER_LEAD;
+  s.wr = ink.right + METER_TAIL;
 }
 
 }  // namespace
+
+SignatureInk signature_ink(const SYMBOL& s, const KEYSTR* key) {
+  switch (s.type) {
+    case CLEF:
+      if (s.u == NOCLEF || s.u == NOCLEF_M8 || s.u == NOCLEF_P8) return {};
+      return clef_ink(s.u, s.v != 0);
+    case KEYSIG: {
+      const int signs = key_signs(s);
+      return signs > 0 ? key_ink(signs, key) : SignatureInk{};
+    }
+    case TIMESIG:
+      if (s.w == M_FREE) return {};
+      if (s.w == M_COMMON || s.w == M_CUT) return {COMMON_TIME_LEFT, COMMON_TIME_RIGHT};
+      return meter_ink(s);
+    default: return {};
+  }
+}
 
 float text_lead(float width) { return std::min(0.4f * width, MAX_TEXT_LEAD); }
 
@@ -186,13 +301,9 @@ void setSymWidths(int ns1, int ns2, std::vector<SYMBOL>& symb, int vc) {
         plain_bar_widths(s);
         if (vc == ivc0 && carries_label(s)) bar_label_room(i, ns1, n, symb);
         break;
-      case CLEF:
-        if (s.u != NOCLEF && s.u != NOCLEF_M8 && s.u != NOCLEF_P8) s.wl = s.wr = 13.5f;
-        break;
-      case TIMESIG:
-        if (s.w != M_FREE) s.wl = s.wr = 4.0f * static_cast<float>(s.ach.size() + 1);
-        break;
-      case KEYSIG: keysig_widths(s); break;
+      case CLEF: clef_widths(s); break;
+      case TIMESIG: timesig_widths(s); break;
+      case KEYSIG: keysig_widths(s, vc); break;
       default: putfmt(stderr, ">>> cannot set width for sym type %d\n", s.type); break;
     }
     s.pl = s.wl;

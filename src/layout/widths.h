@@ -7,7 +7,22 @@
 #include <vector>
 
 struct FONTSPEC;
+struct KEYSTR;
 struct SYMBOL;
+
+/// From one accidental of a key signature to the next: one staff space, whatever their
+/// heights, so that the signs stand evenly and the widest of them keeps clear of its neighbour.
+constexpr float KEY_SIG_STEP = 6;
+/// A key signature of more accidentals than this is refused and drawn as none.
+constexpr int KEY_SIG_MOST = 7;
+/// How far the ink of a clef, key signature or time signature reaches left and right of its x.
+struct SignatureInk {
+  float left = 0, right = 0;
+};
+/// The ink of the clef, key signature or time signature s as the drawing pass writes it (none
+/// for other symbols, a hidden meter or a key signature without accidentals). key is the key
+/// record whose accidentals a key signature draws; without one the widest signs are counted.
+SignatureInk signature_ink(const SYMBOL& s, const KEYSTR* key = nullptr);
 
 /// How far a chord symbol or annotation of the given printed width (points) starts left of its
 /// note: 0.4 of its width, at most 4 points. Measuring and drawing both place it so.

@@ -84,14 +84,15 @@ TEST_F(DrawTest, KeySignaturesAtTheirClefPositions) {
     const char* expected;
   };
   const Case cases[] = {
-      // F sharp on the top line, C sharp in the third space, 2 more points between close ones
-      {"D", TREBLE, "20.0 24 sh0 27.0 15 sh0 "},
-      {"Eb", TREBLE, "20.0 12 ft0 27.0 21 ft0 32.0 9 ft0 "},
-      {"Eb", BASS, "20.0 6 ft0 27.0 15 ft0 32.0 3 ft0 "},
+      // F sharp on the top line, C sharp in the third space; the signs evenly one staff space
+      // apart, whatever their heights
+      {"D", TREBLE, "20.0 24 sh0 26.0 15 sh0 "},
+      {"Eb", TREBLE, "20.0 12 ft0 26.0 21 ft0 32.0 9 ft0 "},
+      {"Eb", BASS, "20.0 6 ft0 26.0 15 ft0 32.0 3 ft0 "},
       {"G", ALTO, "20.0 21 sh0 "},
-      {"A", TENOR, "20.0 24 sh0 27.0 15 sh0 32.0 27 sh0 "},
+      {"A", TENOR, "20.0 24 sh0 26.0 15 sh0 32.0 27 sh0 "},
       {"Cb", TREBLE,
-       "20.0 12 ft0 27.0 21 ft0 32.0 9 ft0 39.0 18 ft0 44.0 6 ft0 51.0 15 ft0 56.0 3 ft0 "},
+       "20.0 12 ft0 26.0 21 ft0 32.0 9 ft0 38.0 18 ft0 44.0 6 ft0 50.0 15 ft0 56.0 3 ft0 "},
       {"C =f", TREBLE, "20.0 24 nt0 "},
       {"C", TREBLE, ""},
   };
@@ -122,7 +123,7 @@ TEST_F(DrawTest, OpeningKeySignatureIsTheVoiceKey) {
   s.ksig = newKsig("test");
   clear_buffer();
   EXPECT_EQ(draw_ksig(0, 20, s), 2);
-  EXPECT_EQ(buffer_text(), "20.0 6 ft0 27.0 15 ft0 ");
+  EXPECT_EQ(buffer_text(), "20.0 6 ft0 26.0 15 ft0 ");
   zeroSym(&s, "test");
 }
 

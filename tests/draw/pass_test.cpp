@@ -114,7 +114,7 @@ TEST_F(PassTest, KeyChangeBecomesTheVoiceKeyWithItsSign) {
   parseKey("Eb", k.ksig, 1);
   k.ksig->data.clef = TREBLE;
   k.acc1 = 3;
-  EXPECT_EQ(pass(), "20.0 12 ft0 27.0 21 ft0 32.0 9 ft0 ");
+  EXPECT_EQ(pass(), "20.0 12 ft0 26.0 21 ft0 32.0 9 ft0 ");
   EXPECT_EQ(key.data.sf, -3);
   EXPECT_EQ(key.data.accs, 3);
 
@@ -125,7 +125,7 @@ TEST_F(PassTest, KeyChangeBecomesTheVoiceKeyWithItsSign) {
   clef.v = 1;
   SYMBOL& opening = add(KEYSIG, 20);
   opening.v = 3;
-  EXPECT_EQ(pass(), "5.0 sbclef\n20.0 6 ft0 27.0 15 ft0 32.0 3 ft0 ");
+  EXPECT_EQ(pass(), "5.0 sbclef\n20.0 6 ft0 26.0 15 ft0 32.0 3 ft0 ");
   EXPECT_EQ(key.data.sf, -3);
 }
 

@@ -4,7 +4,10 @@
 // so the fragments match any x; heights and procedures are exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,80 @@ void expect_fragments(const std::vector<Case>& cases) {
     const std::string ps = staves_of(c.header, c.music);
     EXPECT_TRUE(has(ps, c.fragment)) << c.music << "\nwants: " << c.fragment << "\n" << ps;
   }
+}
+
+// A clef, key signature, time signature, bar or note head as a staff's drawing writes it, with
+// the ink Ghostscript measures for it, in staff points. A key signature holds its accidentals,
+// each measured by itself.
+struct Drawn {
+  char kind = 0;  // 'c' clef, 'k' key signature, 'm' time signature, 'b' bar, 'n' note head
+  std::vector<double> xs;          // where each part is drawn
+  std::vector<std::string> codes;  // and its PostScript
+  std::vector<double> lefts, rights;  // the ink of each part
+  double left() const { return *std::min_element(lefts.begin(), lefts.end()); }
+  double right() const { return *std::max_element(rights.begin(), rights.end()); }
+};
+
+// One staff of a document: its staff line (the staves of a system share it) and what it draws
+// from left to right, the bars drawn through the system's staves left out; a key signature's
+// accidentals make one item.
+struct DrawnStaff {
+  int line = 0;
+  std::vector<Drawn> items;
+};
+
+std::vector<DrawnStaff> drawn_staves(const std::string& ps) {
+  static const std::regex item(
+      "(-?[0-9.]+) (s?[a-z0-9]*clef)\\n|(-?[0-9.]+) (-?[0-9]+) (sh0|ft0|nt0) |"
+      "(-?[0-9.]+) (csig|ctsig)\\n|(-?[0-9.]+) (\\([^)]*\\) \\([^)]*\\) tsig)|"
+      "(-?[0-9.]+) (bar|dbar|fbar1|fbar2)\\b|(-?[0-9.]+) (-?[0-9]+) (hd|Hd|HD)\\b");
+  std::vector<DrawnStaff> staves;
+  size_t at = ps.find("% --- ln ");
+  while (at != std::string::npos) {
+    const size_t next = ps.find("% --- ln ", at + 1);
+    std::istringstream in(ps.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    std::string staff;
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("gsave ", 0) != 0 || l.find(" grestore") == std::string::npos) staff += l + "\n";
+    DrawnStaff drawn;
+    std::sscanf(staff.c_str(), "%% --- ln %d", &drawn.line);
+    std::vector<Drawn>& line = drawn.items;
+    for (auto m = std::sregex_iterator(staff.begin(), staff.end(), item); m != std::sregex_iterator(); ++m) {
+      const std::smatch& g = *m;
+      char kind = 0;
+      int x = 0;
+      std::string code;
+      if (g[1].matched) kind = 'c', x = 1, code = g[2];
+      else if (g[3].matched) kind = 'k', x = 3, code = std::string(g[4]) + " " + std::string(g[5]);
+      else if (g[6].matched) kind = 'm', x = 6, code = g[7];
+      else if (g[8].matched) kind = 'm', x = 8, code = g[9];
+      else if (g[10].matched) kind = 'b', x = 10, code = g[11];
+      else kind = 'n', x = 12, code = std::string(g[13]) + " " + std::string(g[14]);
+      if (kind != 'k' || line.empty() || line.back().kind != 'k') line.emplace_back().kind = kind;
+      line.back().xs.push_back(std::stod(g[x]));
+      line.back().codes.push_back(code);
+    }
+    staves.push_back(drawn);
+    at = next;
+  }
+  // every part on a page of its own, at x 100 and y 100
+  std::string doc = ps.substr(0, ps.find("%%Page: 1 1"));
+  for (const DrawnStaff& staff : staves)
+    for (const Drawn& d : staff.items)
+      for (size_t k = 0; k < d.xs.size(); k++)
+        doc += "gsave 100 100 translate 0.8 setlinewidth 0 " + d.codes[k] + " grestore showpage\n";
+  ScratchDir dir;
+  write_file(dir.file("signs.ps"), doc);
+  const std::vector<std::vector<double>> boxes = gs_bbox(dir.file("signs.ps"));
+  size_t page = 0;
+  for (DrawnStaff& staff : staves)
+    for (Drawn& d : staff.items)
+      for (size_t k = 0; k < d.xs.size() && page < boxes.size(); k++, page++) {
+        d.lefts.push_back(d.xs[k] + boxes[page][0] - 100);
+        d.rights.push_back(d.xs[k] + boxes[page][2] - 100);
+      }
+  EXPECT_EQ(page, boxes.size());
+  return staves;
 }
 
 }  // namespace
@@ -141,6 +218,70 @@ TEST(Drawing, ClefsKeysAndMeters) {
       {"M:3/4\nK:C", "C6", "X (3) (4) tsig\n"},
       {"M:2+3/8\nK:C", "C5", "X (2+3) (8) tsig\n"},
   });
+}
+
+// Clef, key signature and time signature take the room their ink needs: a clef keeps a little
+// less than a staff space from the key signature after it, a key signature about a staff space
+// from the time signature, at the start of a line and after a bar within it; the accidentals
+// of a key stand evenly without touching, and the signatures of a system are aligned.
+TEST(Drawing, SignaturesKeepClearOfEachOther) {
+  ScratchDir dir;
+  const RunResult r = run_notaset({source_path("tests/e2e/fixtures/drawing_signatures.abc"), "+o",
+                                   dir.file("t.ps")}, "", {}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ps = read_file(dir.file("t.ps"));
+  EXPECT_TRUE(gs_check(dir.file("t.ps")).ok);
+  const std::vector<DrawnStaff> staves = drawn_staves(ps);
+  std::map<int, int> staves_of_line;
+  for (const DrawnStaff& staff : staves) staves_of_line[staff.line]++;
+  std::map<std::string, int> seen;  // pairs of neighbours
+  for (const DrawnStaff& staff : staves) {
+    const std::vector<Drawn>& items = staff.items;
+    // In a system the widest clef sets the column of the key signatures.
+    const double clef_to_key = staves_of_line[staff.line] > 1 ? 6.5 : 5;
+    for (size_t i = 0; i + 1 < items.size(); i++) {
+      const Drawn& a = items[i];
+      const Drawn& b = items[i + 1];
+      const std::string pair = {a.kind, b.kind};
+      const double gap = b.left() - a.right();
+      const std::string where = "line " + std::to_string(staff.line) + ", " + pair + " at " +
+                                std::to_string(b.xs[0]) + ": gap " + std::to_string(gap);
+      seen[pair]++;
+      if (pair == "ck") {
+        EXPECT_GE(gap, 3) << where;
+        EXPECT_LE(gap, clef_to_key) << where;
+      } else if (pair == "km") {
+        EXPECT_GE(gap, 5.5) << where;
+        EXPECT_LE(gap, 7) << where;
+      } else if (pair == "cm") {
+        EXPECT_GE(gap, 5.5) << where;
+        EXPECT_LE(gap, 9) << where;
+      } else if (pair == "kn" || pair == "mn") {
+        EXPECT_GE(gap, 6) << where;
+      } else if (pair != "nn" && pair != "nb" && pair != "bn") {
+        EXPECT_GE(gap, 3) << where;  // a bar and a signature, either way round
+      }
+    }
+    for (const Drawn& key : items) {
+      if (key.kind != 'k') continue;
+      for (size_t k = 1; k < key.xs.size(); k++) {
+        EXPECT_NEAR(key.xs[k] - key.xs[k - 1], key.xs[1] - key.xs[0], 0.11) << staff.line;
+        EXPECT_GE(key.lefts[k] - key.rights[k - 1], 0.4) << staff.line << " at " << key.xs[k];
+      }
+    }
+  }
+  for (const char* pair : {"ck", "km", "cm", "kn", "mn", "bk", "bm", "bc", "mb"})
+    EXPECT_GT(seen[pair], 0) << pair << " not in the fixture";
+  // the staves of a system open with their clefs, keys and meters in columns
+  for (size_t n = 1; n < staves.size(); n++) {
+    if (staves[n].line != staves[n - 1].line) continue;
+    for (size_t i = 0; i < 3; i++) {
+      ASSERT_GT(staves[n].items.size(), i);
+      ASSERT_GT(staves[n - 1].items.size(), i);
+      EXPECT_EQ(staves[n].items[i].kind, staves[n - 1].items[i].kind);
+      EXPECT_NEAR(staves[n].items[i].xs[0], staves[n - 1].items[i].xs[0], 0.05) << i;
+    }
+  }
 }
 
 TEST(Drawing, KeyChangesKeepTheirSign) {

@@ -97,11 +97,11 @@ TEST_F(Alignment, LineStartTakesInClefKeyAndMeter) {
   EXPECT_EQ(st[2].type, TIMESIG);
   EXPECT_EQ(st[2].u, 3);
   EXPECT_EQ(voice[0].meter.insert, 0);  // shown once
-  // x runs over the widths: clef 13.5 + 13.5, key 3 + 10, meter 8 + 8
-  EXPECT_FLOAT_EQ(st[0].x, 13.5f);
-  EXPECT_FLOAT_EQ(st[1].x, 27 + 3);
-  EXPECT_FLOAT_EQ(st[2].x, 40 + 8);
-  EXPECT_FLOAT_EQ(wid0, 56);
+  // x runs over the widths
+  EXPECT_FLOAT_EQ(st[0].x, st[0].wl);
+  EXPECT_FLOAT_EQ(st[1].x, st[0].x + st[0].wr + st[1].wl);
+  EXPECT_FLOAT_EQ(st[2].x, st[1].x + st[1].wr + st[2].wl);
+  EXPECT_FLOAT_EQ(wid0, st[2].x + st[2].wr);
   EXPECT_EQ(set_initsyms(0, &wid0), 2);  // the next line has no meter
 }
 

@@ -441,9 +441,10 @@ TEST_F(Block, OnlyDrawnVoicesWidenTheOpening) {
   music("2", "[K:C#] [M:12/8] A B c d |");
   vcselstr = "1";
   outMusic(out);
-  // the music starts after voice 1's clef (13.5 + 13.5) and empty key (1 + 0)
+  // the music starts after voice 1's clef (13.5, and 2.5 beyond its ink of 7.8) and empty key
+  // (1 + 0)
   EXPECT_EQ(nsym_st[1], 0);
-  EXPECT_NEAR(sym[2].x - xp[symv[0][0].p].x, 28, 1.5);
+  EXPECT_NEAR(sym[2].x - xp[symv[0][0].p].x, 24.8, 1.5);
 }
 
 TEST_F(Block, DegenerateFormatsGiveFiniteStaves) {

@@ -144,35 +144,68 @@ TEST_F(Widths, BarLabelClearsTheNotesAfterIt) {
   EXPECT_FLOAT_EQ(S(0).wr, w + 2);  // a high note after it
 }
 
+// Clefs, key and time signatures take the room of their ink (the gaps it leaves are measured
+// on the drawn page by the drawing tests): a wider glyph takes more room, a hidden one none.
 TEST_F(Widths, ClefsAndSignatures) {
-  struct Clef { int code; float w; };
-  for (const Clef c : {Clef{TREBLE, 13.5f}, Clef{BASS, 13.5f}, Clef{NOCLEF, 0}, Clef{NOCLEF_M8, 0},
-                       Clef{NOCLEF_P8, 0}}) {
+  struct Clef { int code, small; };
+  auto clef = [&](Clef c) {
     SYMBOL& s = lone(CLEF);
     s.u = c.code;
+    s.v = c.small;
     measure_lone();
-    EXPECT_FLOAT_EQ(s.wl, c.w) << c.code;
-    EXPECT_FLOAT_EQ(s.wr, c.w) << c.code;
+    return s;
+  };
+  for (const int none : {NOCLEF, NOCLEF_M8, NOCLEF_P8}) {
+    const SYMBOL s = clef({none, 0});
+    EXPECT_FLOAT_EQ(s.wl, 0) << none;
+    EXPECT_FLOAT_EQ(s.wr, 0) << none;
   }
-  struct Meter { const char* text; int flag; float w; };
-  for (const Meter m : {Meter{"3", M_NUMBERS, 8}, Meter{"2+3", M_NUMBERS, 16}, Meter{"C", M_COMMON, 8},
-                        Meter{"-", M_FREE, 0}}) {
+  for (const Clef c : {Clef{TREBLE, 0}, Clef{BASS, 0}, Clef{ALTO, 1}, Clef{TENOR, 1}})
+    EXPECT_FLOAT_EQ(clef(c).wl, 13.5f) << c.code;  // room from the staff's start
+  EXPECT_GT(clef({BASS, 0}).wr, clef({ALTO, 0}).wr);
+  EXPECT_GT(clef({ALTO, 0}).wr, clef({TREBLE, 0}).wr);
+  EXPECT_LT(clef({TREBLE, 1}).wr, clef({TREBLE, 0}).wr);  // smaller within a line
+  EXPECT_FLOAT_EQ(clef({ALTO, 1}).wr, clef({ALTO, 0}).wr);  // but the C clef is not
+
+  struct Meter { const char* top; int bottom, flag; };
+  auto meter = [&](Meter m) {
     SYMBOL& s = lone(TIMESIG);
-    s.ach = m.text;
+    s.ach = m.top;
+    s.v = m.bottom;
     s.w = m.flag;
     measure_lone();
-    EXPECT_FLOAT_EQ(s.wl, m.w) << m.text;
-    EXPECT_FLOAT_EQ(s.wr, m.w) << m.text;
-  }
-  struct Key { int u, v, acc1; float wl, wr; };
-  for (const Key k : {Key{1, 3, 0, 3, 16}, Key{1, 0, 0, 1, 0}, Key{1, -1, 2, 3, 10}, Key{1, -1, 0, 1, 0}}) {
+    return s;
+  };
+  const SYMBOL hidden = meter({"-", 4, M_FREE});
+  EXPECT_FLOAT_EQ(hidden.wl + hidden.wr, 0);
+  const SYMBOL three = meter({"3", 4, M_NUMBERS});
+  EXPECT_GT(meter({"2+3", 8, M_NUMBERS}).wl, three.wl + 9);  // two more figures of 9.6
+  EXPECT_GT(meter({"12", 8, M_NUMBERS}).wr, three.wr + 4);
+  EXPECT_FLOAT_EQ(meter({"3", 16, M_NUMBERS}).wl, meter({"16", 4, M_NUMBERS}).wl);  // the wider
+  const SYMBOL common = meter({"C", 4, M_COMMON});
+  EXPECT_FLOAT_EQ(meter({"C|", 2, M_CUT}).wl, common.wl);
+  EXPECT_GT(common.wl, 5.3f);  // the C reaches 5.3 left
+  EXPECT_GT(common.wr, 4.1f);
+
+  struct Key { int v, acc1; };
+  auto key = [&](Key k) {
     SYMBOL& s = lone(KEYSIG);
-    s.u = k.u;
+    s.u = 1;
     s.v = k.v;
     s.acc1 = k.acc1;
     measure_lone();
-    EXPECT_FLOAT_EQ(s.wl, k.wl) << k.v << " " << k.acc1;
-    EXPECT_FLOAT_EQ(s.wr, k.wr) << k.v << " " << k.acc1;
+    return s;
+  };
+  for (const Key none : {Key{0, 0}, Key{-1, 0}, Key{9, 0}}) {  // nothing drawn: no room
+    EXPECT_FLOAT_EQ(key(none).wl, 1) << none.v;
+    EXPECT_FLOAT_EQ(key(none).wr, 0) << none.v;
+  }
+  const SYMBOL one = key({1, 0});
+  for (const Key k : {Key{3, 0}, Key{-1, 3}, Key{7, 0}}) {  // opening, or a change in the music
+    const SYMBOL s = key(k);
+    const int signs = k.v < 0 ? k.acc1 : k.v;
+    EXPECT_FLOAT_EQ(s.wl, one.wl) << signs;
+    EXPECT_FLOAT_EQ(s.wr, one.wr + KEY_SIG_STEP * static_cast<float>(signs - 1)) << signs;
   }
   SYMBOL& spacer = lone(INVISIBLE);
   spacer.u = 9;
