@@ -133,12 +133,13 @@ void note_text_heights(const SYMBOL& s, double top2, double graces, double* achy
   *achy = raise_over_note(s.achy != 0 ? s.achy : ACH_DEFAULT, s, top2, graces);
   if (!s.ann) return;
   const double given = s.ann->y;
-  switch (s.ann->p) {
-    case ANN_BELOW: *anny = given != 0 ? given : ANN_BELOW_DEFAULT; break;
-    case ANN_ABOVE:
-      *anny = raise_over_note(given != 0 ? given : ACH_DEFAULT, s, top2, graces);
-      break;
-    default: *anny = given != 0 ? given : ACH_DEFAULT; break;
+  if (s.ann->p == ANN_BELOW) {
+    *anny = given != 0 ? given : ANN_BELOW_DEFAULT;
+  } else {
+    // Placed above, or with no placement of its own (then shown where a chord symbol stands):
+    // over the staff it rises over the note as a chord symbol does.
+    *anny = given != 0 ? given : ACH_DEFAULT;
+    if (*anny > STAFF_MIDDLE) *anny = raise_over_note(*anny, s, top2, graces);
   }
   clear_of_chord_symbol(s, *achy, anny);
 }

@@ -10,6 +10,9 @@ struct SYMBOL;
 
 constexpr int MAXGRDRAW = 20;  ///< grace notes drawn before one note: the last ones, nearest it
 constexpr double NO_GRACES = -1000;  ///< the height drawGraceNotes gives a note without graces
+/// The middle line: a chord symbol or annotation over it stands above the staff, one under it
+/// below.
+constexpr double STAFF_MIDDLE = 12;
 
 /// Writes note s at x, with its grace notes, heads, stem, flags (when fl is 1), decorations and
 /// ledger lines, on one output line. w is the room the note needs (its wl plus the previous

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int BUFFER_MARGIN = 100;  // room left in the page buffer before each symbol
-constexpr double STAFF_MIDDLE = 12;  // texts over it stand above the staff, under it below
 constexpr double TEXT_LIFT = 3;   // a text's baseline stands this far over the ink under it
 constexpr double TEXT_DROP = 1;   // a text's capitals stay this far under the ink over it
 
@@ -136,7 +135,7 @@ void draw_chord_symbols(FILE* fp) {
     if (s.type != NOTE && s.type != REST) continue;
     if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, "ach", 1);
     if (s.ann && s.ann->t && s.ann->t[0]) {
-      const int side = s.ann->p == ANN_ABOVE ? 1 : s.ann->p == ANN_BELOW ? -1 : 0;
+      const int side = s.ann->p == ANN_BELOW ? -1 : 1;
       draw_text_at(s.ann->t, s.x, s.ann->y, "ann", side);
     }
   }

@@ -200,9 +200,13 @@ TEST_F(NoteTest, AnnotationHeightsByPlacement) {
     float given;
     double height;
   };
-  // a note whose stem reaches 40: "above" is raised over it, the others are not
-  const Case cases[] = {{ANN_DEFAULT, 0, 38.01}, {ANN_ABOVE, 0, 44}, {ANN_BELOW, 0, -12.01},
-                        {ANN_BELOW, -20, -20},   {ANN_ABOVE, 50, 50}, {ANN_RIGHT, 0, 38.01}};
+  // a note whose stem reaches 40: an annotation over the staff, placed above or shown where a
+  // chord symbol stands for want of a placement, is raised over it; one below the staff, or
+  // given a height under its middle line, is not
+  const Case cases[] = {{ANN_DEFAULT, 0, 44},   {ANN_ABOVE, 0, 44},    {ANN_BELOW, 0, -12.01},
+                        {ANN_BELOW, -20, -20},  {ANN_ABOVE, 50, 50},   {ANN_RIGHT, 0, 44},
+                        {ANN_LEFT, 0, 44},      {ANN_NEXT, 0, 44},     {ANN_DEFAULT, 30, 44},
+                        {ANN_DEFAULT, 10, 10},  {ANN_DEFAULT, 60, 60}};
   for (const Case& c : cases) {
     nsym = 0;
     SYMBOL& s = note(10, {20});

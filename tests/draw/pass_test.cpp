@@ -296,18 +296,25 @@ TEST_F(PassTest, TextsStandClearOfTheInkUnderThem) {
   note(50, {20}).ach = "Gmaj7";
   note(62, {30});  // at 36
   note(150, {20}).ach = "C";
-  // an annotation under the staff goes under the notes over it, and one placed in the
-  // staff's middle or above stays
+  // an annotation under the staff goes under the notes over it; one over the staff goes over
+  // them, placed above or shown where a chord symbol stands for want of a placement, over its
+  // own note and over a high neighbour under its text alike
   annotate(note(200, {18}), "cresc.", ANN_BELOW);  // E on the bottom line
   annotate(note(250, {14}), "dim.", ANN_BELOW);    // A two lines under it
   annotate(note(300, {30}), "x", ANN_DEFAULT);
+  annotate(note(400, {20}), "crescendo", ANN_DEFAULT);
+  note(412, {30});
+  annotate(note(500, {20}), "poco", ANN_RIGHT);
+  note(510, {30});
   const std::string ps = pass();
   EXPECT_NE(ps.find("46.0 44.0 (Gmaj7) ach "), std::string::npos) << ps;
   EXPECT_NE(ps.find(" 38.0 (C) ach "), std::string::npos) << ps;
   const float cap = 0.72f * cfmt.achordfont.size;
   EXPECT_NE(ps.find(strfmt(" %.1f (cresc.) ann ", -5 - 1 - cap)), std::string::npos) << ps;
   EXPECT_NE(ps.find(strfmt(" %.1f (dim.) ann ", -12 - 5 - 1 - cap)), std::string::npos) << ps;
-  EXPECT_NE(ps.find(" 38.0 (x) ann "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 44.0 (x) ann "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 44.0 (crescendo) ann "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 44.0 (poco) ann "), std::string::npos) << ps;
 }
 
 TEST_F(PassTest, FullBufferStopsTheProgram) {

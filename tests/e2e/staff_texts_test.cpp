@@ -102,7 +102,7 @@ TEST(StaffTexts, NeighbouringTextsKeepAGapInTheirPrintedFont) {
 
 /// What one staff line draws that texts and brackets must clear.
 struct Staff {
-  std::vector<Text> chords;
+  std::vector<Text> chords, annotations;
   std::vector<std::pair<double, double>> heads;  ///< x and height of every note head
   struct Ending {
     double a, b, line;  ///< from a to b, its line at this height
@@ -114,13 +114,15 @@ std::vector<Staff> staves_of(const std::string& ps) {
   std::vector<Staff> staves;
   const std::regex head("(-?[0-9.]+) (-?[0-9]+) (hd|Hd|HD)");
   const std::regex ending("(?:gsave 0 ([0-9.]+) T )?([0-9.]+) ([0-9.]+) \\([^)]*\\) end[12]\n");
-  std::vector<std::vector<Text>> chords = texts_of(ps, "ach");
+  const std::vector<std::vector<Text>> chords = texts_of(ps, "ach");
+  const std::vector<std::vector<Text>> annotations = texts_of(ps, "ann");
   size_t from = ps.find(" staff\n");
-  for (const std::vector<Text>& line : chords) {
+  for (size_t n = 0; n < chords.size(); n++) {
     const size_t to = ps.find(" staff\n", from + 1);
     const std::string part = ps.substr(from, to == std::string::npos ? std::string::npos : to - from);
     Staff s;
-    s.chords = line;
+    s.chords = chords[n];
+    s.annotations = annotations[n];
     for (auto m = std::sregex_iterator(part.begin(), part.end(), head); m != std::sregex_iterator();
          ++m)
       s.heads.emplace_back(std::stod((*m)[1]), std::stod((*m)[2]));
@@ -174,6 +176,35 @@ TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
   }
   EXPECT_GE(chords, 16);
   EXPECT_EQ(endings, 4);
+}
+
+// Annotations over the staff, whether placed above or shown where a chord symbol stands for
+// want of a placement of their own ("!trill!" as a word), rise over the high notes under their
+// text as chord symbols do; those placed below stay under the staff.
+TEST(StaffTexts, AnnotationsOverTheStaffClearTheNotesUnderThem) {
+  const std::string ps = typeset(
+      "K:C",
+      "!trill!c'2 !rit.!a'2 !<left!g'2 !^above!e'2|!crescendo!c2 a'2 b'2 !=next!c''2|"
+      "\"G\"!slower!g'2 a'2 \"C\"!>dolce!b'2 z2|!trill!z2 !fine!b'2 !_low!c''2 !^x!z2|]");
+  const double head_top = 3.5, ledger_reach = 7;
+  int above = 0, below = 0;
+  for (const Staff& s : staves_of(ps)) {
+    for (const Text& a : s.annotations) {
+      if (a.y < 12) {
+        below++;
+        continue;
+      }
+      above++;
+      const double x1 = a.x + printed_width(a.text, font("Helvetica", 12));
+      for (const auto& [x, y] : s.heads) {
+        if (x + ledger_reach > a.x && x - ledger_reach < x1) {
+          EXPECT_GE(a.y - (y + head_top), 2) << a.text << " over the head at " << x << " " << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(above, 11);
+  EXPECT_EQ(below, 1);
 }
 
 }  // namespace
