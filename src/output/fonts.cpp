@@ -39,7 +39,8 @@ WidthTable make_width_table() {
 const WidthTable char_widths = make_width_table();
 
 /// Widths of the printable ASCII characters, blank to tilde, in thousandths of the font size,
-/// as the standard Helvetica fonts have them; other characters take the width of a digit.
+/// as the standard Helvetica and Times fonts have them; other characters take the width of a
+/// digit.
 using AsciiWidths = std::array<short, 95>;
 constexpr AsciiWidths helvetica_metrics = {
     278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
@@ -53,6 +54,29 @@ constexpr AsciiWidths helvetica_bold_metrics = {
     611, 778, 722, 278, 556, 722, 611, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
     667, 611, 333, 278, 333, 584, 556, 278, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556,
     278, 889, 611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+// The bold and italic faces of Times, with the same metrics; the upright Times keeps the
+// general table.
+constexpr AsciiWidths times_bold_metrics = {
+    250, 333, 555, 500, 500, 1000, 833, 333, 333, 333, 500, 570, 250, 333, 250, 278, 500, 500,
+    500, 500, 500, 500, 500, 500, 500, 500, 333, 333, 570, 570, 570, 500, 930, 722, 667, 722,
+    722, 667, 611, 778, 778, 389, 500, 778, 667, 944, 722, 778, 611, 778, 722, 556, 667, 722,
+    722, 1000, 722, 722, 667, 333, 278, 333, 581, 500, 333, 500, 556, 444, 556, 444, 333, 500,
+    556, 278, 333, 556, 278, 833, 556, 500, 556, 556, 444, 389, 333, 556, 500, 722, 500, 500,
+    444, 394, 220, 394, 520};
+constexpr AsciiWidths times_italic_metrics = {
+    250, 333, 420, 500, 500, 833, 778, 333, 333, 333, 500, 675, 250, 333, 250, 278, 500, 500,
+    500, 500, 500, 500, 500, 500, 500, 500, 333, 333, 675, 675, 675, 500, 920, 611, 611, 667,
+    722, 611, 611, 722, 722, 333, 444, 667, 556, 833, 667, 722, 611, 722, 611, 500, 556, 722,
+    611, 833, 611, 556, 556, 389, 278, 389, 422, 500, 333, 500, 500, 444, 500, 444, 278, 500,
+    500, 278, 278, 444, 278, 722, 500, 500, 500, 500, 389, 389, 278, 500, 444, 667, 444, 444,
+    389, 400, 275, 400, 541};
+constexpr AsciiWidths times_bold_italic_metrics = {
+    250, 389, 555, 500, 500, 833, 778, 333, 333, 333, 500, 570, 250, 333, 250, 278, 500, 500,
+    500, 500, 500, 500, 500, 500, 500, 500, 333, 333, 570, 570, 570, 500, 832, 667, 667, 667,
+    722, 667, 667, 722, 778, 389, 500, 667, 611, 889, 722, 722, 611, 722, 667, 556, 611, 722,
+    667, 889, 667, 611, 611, 333, 278, 333, 570, 500, 333, 500, 500, 444, 500, 444, 333, 500,
+    556, 278, 278, 500, 278, 778, 556, 500, 500, 500, 389, 389, 278, 556, 444, 667, 500, 444,
+    389, 348, 220, 348, 570};
 
 WidthTable metric_table(const AsciiWidths& m) {
   WidthTable t;
@@ -63,6 +87,9 @@ WidthTable metric_table(const AsciiWidths& m) {
 
 const WidthTable helvetica_widths = metric_table(helvetica_metrics);
 const WidthTable helvetica_bold_widths = metric_table(helvetica_bold_metrics);
+const WidthTable times_bold_widths = metric_table(times_bold_metrics);
+const WidthTable times_italic_widths = metric_table(times_italic_metrics);
+const WidthTable times_bold_italic_widths = metric_table(times_bold_italic_metrics);
 const WidthTable courier_widths = [] {
   WidthTable t;
   t.fill(0.6f);  // every character of Courier is as wide as any other
@@ -70,11 +97,17 @@ const WidthTable courier_widths = [] {
 }();
 
 /// The width table for text printed in the font named name: the Helvetica and Courier families
-/// have their own, every other font is estimated with the general table.
+/// and the bold and italic Times have their own, every other font is estimated with the
+/// general table.
 const WidthTable& widths_for(std::string_view name) {
   const bool bold = name.find("Bold") != std::string_view::npos;
+  const bool italic = name.find("Italic") != std::string_view::npos;
   if (name.starts_with("Helvetica")) return bold ? helvetica_bold_widths : helvetica_widths;
   if (name.starts_with("Courier")) return courier_widths;
+  if (name.starts_with("Times-")) {
+    if (bold) return italic ? times_bold_italic_widths : times_bold_widths;
+    if (italic) return times_italic_widths;
+  }
   return char_widths;
 }
 

@@ -23,8 +23,9 @@ float cwid(char c);
 /// as a multiple of the font size. Returns the number of letters produced.
 int tex_str(std::string_view text, std::string& s, float* wid);
 /// Width in points of text printed in font: measured with the character widths of the
-/// Helvetica fonts (regular and bold) or of Courier for those families, with the table of cwid
-/// for every other font. s (when given) receives the string body, as from tex_str.
+/// Helvetica fonts (regular and bold), of Courier, or of the bold, italic and bold italic Times
+/// for those faces, with the table of cwid for every other font. s (when given) receives the
+/// string body, as from tex_str.
 float printed_width(std::string_view text, const FONTSPEC& font, std::string* s = nullptr);
 /// Converts text and appends the string body to the page buffer (the caller writes "(" and ")").
 void put_str(std::string_view text);

@@ -53,14 +53,13 @@ bool has_text(int type) {
                      [type](int t) { return t == type; });
 }
 
-/// font, made smaller for a line of text (in capitals with caps) whose estimated width is more
-/// than the staff width, so that an over-long title or composer line stays within the staff.
+/// font, made smaller for a line of text (in capitals with caps) whose width in that font is
+/// more than the staff width, so that an over-long title or composer line stays within the
+/// staff.
 FONTSPEC fitting_font(const FONTSPEC& font, std::string_view text, bool caps) {
-  std::string t(text), s;
+  std::string t(text);
   if (caps) cap_str(t);
-  float w = 0;
-  tex_str(t, s, &w);
-  const float width = w * font.size;
+  const float width = printed_width(t, font);
   FONTSPEC f = font;
   if (width > cfmt.staffwidth && width > 0)
     f.size = std::max(SMALLEST_FIT, font.size * FIT_SHARE * cfmt.staffwidth / width);

@@ -195,6 +195,19 @@ TEST(TextE2E, FormatLinesBetweenTunesHoldForTheRestOfTheFile) {
     EXPECT_NE(ps.find(t), std::string::npos) << t;
 }
 
+// Titles and a composer line too long for the staff, in bold, italic and bold italic Times, are
+// set just small enough to fit: Ghostscript finds no ink left or right of the staff (2 cm from
+// the paper's edge, 16 cm long).
+TEST(TextE2E, FittedHeadingsInBoldAndItalicTimesStayOverTheStaff) {
+  ScratchDir d;
+  expect_clean_run(run_notaset({fixture("text_fitted_faces.abc"), "+o", "out.ps"}, "", {}, d.path()));
+  const std::vector<std::vector<double>> ink = gs_bbox(d.file("out.ps"));
+  ASSERT_EQ(ink.size(), 1u);
+  const double cm = 72 / 2.54;
+  EXPECT_GE(ink[0][0], 2 * cm - 0.1);
+  EXPECT_LE(ink[0][2], 18 * cm + 1);  // the staff's last bar line stands a little past its end
+}
+
 TEST(TextE2E, FontSizeOfZeroIsRefusedAndTheIndexStaysReadable) {
   ScratchDir d;
   write_file(d.file("zero.fmt"), "indexfont Times-Roman 0\ntitlefont Times-Roman -4\n");

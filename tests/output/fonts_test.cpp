@@ -188,6 +188,9 @@ TEST_F(FontsTest, PrintedWidthIsTheWidthTheFontPrints) {
       {"Helvetica", 12, "abovebelowleft"}, {"Helvetica", 9, "D.C. al Fine (x2)"},
       {"Helvetica", 12, "Caf\\'e \xc3\xa9t\xc3\xa9"}, {"Helvetica-Bold", 10, "Am7 Dsus2"},
       {"Helvetica-BoldOblique", 10, "Gmaj9"},          {"Courier", 11, "rit. poco"},
+      {"Times-Bold", 18, "The Wind That Shakes the Barley"},
+      {"Times-Italic", 11, "arranged for the fiddle by Somebody (Cork, 1923)"},
+      {"Times-BoldItalic", 14, "WMQ amwrst \\\"Ol\\'e"},
   };
   std::string ps = "%!PS\n";
   for (const auto& c : cases) {
