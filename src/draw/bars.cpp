@@ -32,6 +32,7 @@ constexpr double ENDING_TOP = 50;         // and its line runs at this height
 constexpr double ENDING_CLEAR = 2;        // an ending bracket keeps this far above the music under it
 constexpr double ENDING_LINE = 0.4;       // half the width of its line
 constexpr double ENDING_REST_GAP = 2;     // the rest of an ending keeps clear of the signatures
+constexpr double ENDING_JOIN = 4;         // an ending starting this near another's end follows it
 
 bool surplus_reported = false;  // the report of a line with too many endings is written once
 std::vector<RUNNING_ENDING> running;  // per voice: the ending that goes on over its next line
@@ -326,15 +327,43 @@ void continue_ending() {
 
 void clear_running_endings() { running.clear(); }
 
+namespace {
+
+/// x where the bracket of ending e ends: a bracket that runs past the line end is drawn open,
+/// OPEN_ENDING_LENGTH long.
+double ending_end(const ENDINGS& e) { return std::trunc(e.b) < 0 ? e.a + OPEN_ENDING_LENGTH : e.b; }
+
+/// True when ending e follows ending before as a further ending of the same repeat: it starts
+/// where that one ends, and is not a first ending (which begins a repeat of its own).
+bool same_repeat(const ENDINGS& before, const ENDINGS& e) {
+  const bool first = e.num == 1 || (e.num == ENDING_TEXT && !e.etxt.empty() && e.etxt[0] == '1');
+  return !first && std::abs(e.a - ending_end(before)) <= ENDING_JOIN;
+}
+
+}  // namespace
+
 void drawEnds() {
+  // Notes, texts or curves that reach a bracket's line lift the bracket over them; the
+  // brackets of one repeat then stand at one height, the highest any of them needs.
   std::array<double, MAXENDINGS> lifts{};
+  for (int k = 0; k < num_ending; k++) {
+    const ENDINGS& e = ending[k];
+    lifts[static_cast<size_t>(k)] =
+        std::max(0.0, reach_top(e.a + 1, ending_end(e)) + ENDING_CLEAR - ENDING_TOP);
+  }
+  for (int first = 0; first < num_ending;) {
+    int end = first + 1;
+    while (end < num_ending && same_repeat(ending[end - 1], ending[end])) end++;
+    const auto group = lifts.begin() + first;
+    std::fill(group, lifts.begin() + end, *std::max_element(group, lifts.begin() + end));
+    first = end;
+  }
   for (int k = 0; k < num_ending; k++) {
     const ENDINGS& e = ending[k];
     const std::string t = ps_string(e.etxt);
     const bool past_end = std::trunc(e.b) < 0;  // the ending runs past the end of the line
-    const double b = past_end ? e.a + OPEN_ENDING_LENGTH : e.b;
-    // Notes, texts or curves that reach the bracket's line lift the bracket over them.
-    const double lift = std::max(0.0, reach_top(e.a + 1, b) + ENDING_CLEAR - ENDING_TOP);
+    const double b = ending_end(e);
+    const double lift = lifts[static_cast<size_t>(k)];
     if (lift > 0) a2b("gsave 0 %.1f T ", lift);
     if (!e.cont)
       a2b("%.1f %.1f (%s) %s\n", e.a, b, t.c_str(), !past_end && e.type == E_CLOSED ? "end1" : "end2");
@@ -343,14 +372,12 @@ void drawEnds() {
     else  // the rest of an ending, open at both ends
       a2b("%.1f %.1f M %.1f %.1f lineto stroke\n", e.a, ENDING_TOP, b, ENDING_TOP);
     if (lift > 0) a2b("grestore\n");
-    lifts[static_cast<size_t>(k)] = lift;
   }
   // Recorded once all are placed: an ending does not lift the one that follows it.
   for (int k = 0; k < num_ending; k++) {
     const ENDINGS& e = ending[k];
-    const double b = std::trunc(e.b) < 0 ? e.a + OPEN_ENDING_LENGTH : e.b;
     const double lift = lifts[static_cast<size_t>(k)];
-    reach_box(e.a, b, ENDING_BOTTOM + lift, ENDING_TOP + ENDING_LINE + lift);
+    reach_box(e.a, ending_end(e), ENDING_BOTTOM + lift, ENDING_TOP + ENDING_LINE + lift);
   }
   clear_endings();
 }

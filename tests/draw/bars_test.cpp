@@ -231,17 +231,38 @@ TEST_F(DrawTest, EndingsRiseOverTheMusicUnderThem) {
   SYMBOL& second = bar(90, BAR_RREP);
   second.v = 2;
   note(100, {20});
-  bar(170);
-  set_ending(0);
-  set_ending(2);
-  // a note reaching 53 under the first ending: its line goes 2 over it; the second, next to
-  // it, stays at its height
+  SYMBOL& next_first = bar(170);
+  next_first.v = 1;
+  note(180, {20});
+  SYMBOL& next_second = bar(250, BAR_RREP);
+  next_second.v = 2;
+  bar(330);
+  for (int i : {0, 2, 4, 6}) set_ending(i);
+  // a note reaching 53 under the first ending: its line goes 2 over it, and the second ending
+  // of its repeat stands as high; the next repeat's brackets keep their height
   reach_box(40, 48, 30, 53);
   clear_buffer();
   drawEnds();
-  EXPECT_EQ(buffer_text(), "gsave 0 5.0 T 10.0 87.0 (1) end1\ngrestore\n90.0 170.0 (2) end2\n");
-  EXPECT_NEAR(reach_top(20, 80), 55.4, 1e-4);  // what the bracket itself reaches
-  EXPECT_NEAR(reach_top(100, 160), 50.4, 1e-4);
+  EXPECT_EQ(buffer_text(),
+            "gsave 0 5.0 T 10.0 87.0 (1) end1\ngrestore\n"
+            "gsave 0 5.0 T 90.0 170.0 (2) end2\ngrestore\n"
+            "170.0 247.0 (1) end1\n250.0 330.0 (2) end2\n");
+  EXPECT_NEAR(reach_top(20, 80), 55.4, 1e-4);  // what the brackets themselves reach
+  EXPECT_NEAR(reach_top(100, 160), 55.4, 1e-4);
+  EXPECT_NEAR(reach_top(180, 320), 50.4, 1e-4);
+  // the lift a second ending needs raises its first ending too, and a third one after it
+  clear_reach();
+  sym[7].v = 3;
+  bar(400);
+  reach_box(260, 270, 30, 56);
+  for (int i : {0, 2, 4, 6, 7}) set_ending(i);
+  clear_buffer();
+  drawEnds();
+  EXPECT_EQ(buffer_text(),
+            "10.0 87.0 (1) end1\n90.0 170.0 (2) end2\n"
+            "gsave 0 8.0 T 170.0 247.0 (1) end1\ngrestore\n"
+            "gsave 0 8.0 T 250.0 330.0 (2) end2\ngrestore\n"
+            "gsave 0 8.0 T 330.0 400.0 (3) end2\ngrestore\n");
   // ink reaching 48 or less leaves the bracket where it is (a chord symbol at 38 reaches 46.6)
   clear_reach();
   reach_box(40, 48, 30, 48);

@@ -138,11 +138,13 @@ std::vector<Staff> staves_of(const std::string& ps) {
 
 // A chord symbol whose text runs over the next notes stands over their heads too, and an ending
 // bracket rises over the chord symbols and heads under it (tunes like those where the bracket
-// struck through the symbols and a "/b" ran into the head after it).
+// struck through the symbols and a "/b" ran into the head after it). The endings of one repeat
+// stand at one height, whichever of them the music lifts.
 TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
   const std::string ps = typeset(
       "K:D",
       "|:\"D\"c'2 b2 \"A\"a2 g2|[1 \"G\"b2 c'2 d'4:|[2 \"A7\"e'2 d'2 c'4|]\n"
+      "|:GABc d2B2|1 \"G\"g2b2 d'2g'2:|2 \"G\"G2B2 d2B2|]\n"
       "|:\"Am\"abc' \"G7/b\"bd'b|1 \"C\"c'ge c2:|2 \"C\"c'ge c3|]\n"
       "\"Cmaj7/b\"ce'gc \"F\"fagf \"G7/b\"bd'gb \"C\"c'gec|"
       "\"Am\"abc' \"G7/b\"bd'b \"D7sus4\"df'ad \"G\"ga'g2|]");
@@ -151,6 +153,8 @@ TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
   const double ledger_reach = 7;   // half a long ledger line
   int chords = 0, endings = 0;
   for (const Staff& s : staves_of(ps)) {
+    for (size_t k = 1; k < s.endings.size(); k++)
+      EXPECT_NEAR(s.endings[k].line, s.endings[k - 1].line, 0.05) << "the endings at " << s.endings[k].a;
     for (const Text& c : s.chords) {
       chords++;
       const double x1 = c.x + printed_width(c.text, font("Helvetica", 12));
@@ -174,8 +178,8 @@ TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
       }
     }
   }
-  EXPECT_GE(chords, 16);
-  EXPECT_EQ(endings, 4);
+  EXPECT_GE(chords, 18);
+  EXPECT_EQ(endings, 6);
 }
 
 // Annotations over the staff, whether placed above or shown where a chord symbol stands for
