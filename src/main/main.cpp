@@ -156,6 +156,8 @@ FILE* open_input(int j) {
   return fp;
 }
 
+bool input_missing = false;  // an input file of the run could not be opened
+
 // Typesets (or, in listing mode, lists) the selected tunes of input file j.
 void process_file(int j) {
   std::string ext = getext(in_file[j]);
@@ -163,6 +165,7 @@ void process_file(int j) {
   FILE* fp = open_input(j);
   if (!fp) {
     putfmt(stderr, "++++ Cannot open input file: %s\n", in_file[j].c_str());
+    input_missing = true;
     return;
   }
   std::string xref_str;
@@ -195,13 +198,14 @@ void run_command() {
   for (int j = 0; j < ninf; j++) process_file(j);
 }
 
-[[noreturn]] void end_run() {
+// Ends the run with the given status once the output files are complete.
+[[noreturn]] void end_run(int status) {
   close_output_file();
   if (index_open) close_index_file();
   close_audio_file();  // when it is open: its last samples and its report
   if (do_mode == 1 && !interactive)
     putfmt(stderr, "Selected %d title%s of %d\n", tnum1, tnum1 == 1 ? "" : "s", tnum2);
-  std::exit(0);
+  std::exit(status);
 }
 
 }  // namespace
@@ -261,12 +265,14 @@ int main(int argc, char** argv) {
   }
   keep_to_open_files(false);
 
+  // A run over files the command line names fails when one of them cannot be read; the others
+  // are done all the same. At the prompt the message is the answer.
   if (!interactive) {
     run_command();
-    end_run();
+    end_run(input_missing ? 1 : 0);
   }
   // A command that switches interactive mode off ("-i") is the last one.
   std::string prev = file_list;
   while (interactive && next_command(prev, file_list)) run_command();
-  end_run();
+  end_run(0);
 }

@@ -225,18 +225,20 @@ TEST(CommandLine, MessagesThatDoNotStopTheRun) {
 
 TEST(CommandLine, InputFileNames) {
   TuneFolder f;
-  struct Case { std::vector<std::string> args; std::string err_part; bool listed; };
+  // A file that cannot be opened fails the run, after the files named with it are done.
+  struct Case { std::vector<std::string> args; std::string err_part; bool listed; int status; };
   const Case cases[] = {
-      {{"-L", "cmdline_tunes"}, "", true},  // ".abc" is added to a name without extension
-      {{"-L", "nosuch"}, "++++ Cannot open input file: nosuch.abc\n", false},
-      {{"-L", "nosuch.txt"}, "++++ Cannot open input file: nosuch.txt\n", false},
-      {{"-L", "sub.d/cmdline_tunes"}, "", true},  // a dot in a folder is no extension
+      {{"-L", "cmdline_tunes"}, "", true, 0},  // ".abc" is added to a name without extension
+      {{"-L", "nosuch"}, "++++ Cannot open input file: nosuch.abc\n", false, 1},
+      {{"-L", "nosuch.txt"}, "++++ Cannot open input file: nosuch.txt\n", false, 1},
+      {{"-L", "nosuch", TUNES}, "++++ Cannot open input file: nosuch.abc\n", true, 1},
+      {{"-L", "sub.d/cmdline_tunes"}, "", true, 0},  // a dot in a folder is no extension
   };
   ASSERT_EQ(mkdir(f.dir.file("sub.d").c_str(), 0777), 0);
   write_file(f.dir.file("sub.d/cmdline_tunes.abc"), read_file(f.dir.file(TUNES)));
   for (const Case& c : cases) {
     RunResult r = f.run(c.args);
-    EXPECT_EQ(r.status, 0) << c.args[1];
+    EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_TRUE(contains(r.err, c.err_part)) << r.err;
     EXPECT_EQ(listed_titles(r.err).count("Reel One"), c.listed ? 1u : 0u) << r.err;
   }
@@ -384,6 +386,7 @@ TEST(Interactive, PromptAndEndingCommands) {
       {"-v 1\n", prompt + "++++ No input files\n" + prompt},
       {"-Z\nq\n", prompt + "Unknown flag: -Z\n" + prompt},
       {"+F nosuch\n", prompt + "\n+++ Cannot open file: nosuch.fmt\n" + prompt},
+      {"-L nosuch\n", prompt + "++++ Cannot open input file: nosuch.abc\n" + prompt},
   };
   for (const Case& c : cases) {
     RunResult r = f.run({"+i", TUNES}, c.in);
@@ -506,8 +509,8 @@ TEST(CommandLine, HostileArgumentsEndCleanly) {
   const std::string word(100000, 'w');
   struct Case { std::vector<std::string> args; int status; };
   const Case cases[] = {
-      {{"-L", TUNES, word}, 0},                    // a title pattern far over the set's size
-      {{"-L", word}, 0},                           // an input name far over its size
+      {{"-L", TUNES, word}, 1},                    // read as a file name: no such file
+      {{"-L", word}, 1},                           // an input name far over its size
       {{"-L", "-D", word, "-V", word, "-t", word, TUNES}, 0},
       {{"-L", "-v", huge, "-k", huge, "+B", huge, "-Q", huge, "-s", huge, TUNES}, 0},
       {{"-L", "-d", "+" + huge + "cm", "-w", huge + "in", "-m", huge, TUNES}, 0},
