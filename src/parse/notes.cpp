@@ -140,6 +140,37 @@ bool lasts_measure(const METERSTR& m, int len) {
   return whole >= lo && whole - lo < m.meter2;
 }
 
+// Length of one measure of the current voice's meter (a free meter counts as 4/4); the
+// default length when the meter gives none.
+int measure_length() {
+  const METERSTR& m = voice[ivc].meter;
+  const long long whole = m.meter2 > 0 ? static_cast<long long>(m.meter1) * WHOLE / m.meter2 : 0;
+  return whole >= 1 ? static_cast<int>(clamp_len(whole)) : m.dlen;
+}
+
+// A rest of whole measures ("Z", "Z4", and "X" unseen) read at p, after its letter, into rest
+// symbol k: it lasts one measure and shows as a whole rest in any meter. A count of n makes n
+// such rests with bars between them, each drawn and timed as a measure of its own; what came
+// before the rest (chord symbol, marks) stays with the first.
+void measure_rests(int k) {
+  const int bars = isdigit_c(*p) ? std::max(parse_uint(), 1) : 1;
+  const int len = measure_length();
+  for (int n = 0; n < bars; n++) {
+    if (n > 0) {
+      symv[ivc][add_sym(BAR)].u = BAR_SINGLE;
+      const int next = add_sym(REST);
+      symv[ivc][next].invis = symv[ivc][k].invis;
+      k = next;
+    }
+    SYMBOL& s = symv[ivc][k];
+    s.npitch = 1;
+    s.lens[0] = s.len = len;
+    s.fullmes = 1;
+    s.head = HEAD_WHOLE;
+    s.dots = s.flags = 0;
+  }
+}
+
 }  // namespace
 
 int parse_length() {
@@ -309,9 +340,14 @@ int parse_note() {
 
   if (type == REST) {
     p++;
+    s.invis = (c == 'x' || c == 'X' || c == 'y' || c == 'Y') ? 1 : 0;
+    if (c == 'Z' || c == 'X') {
+      carryover = 0;  // a broken rhythm does not reach into whole measures
+      measure_rests(k);
+      return type;
+    }
     s.lens[0] = parse_length();
     s.npitch = 1;
-    s.invis = (c == 'x' || c == 'X' || c == 'y' || c == 'Y') ? 1 : 0;
   } else if (!read_notes(s, chord, q0, &deco_reported)) {
     voice[ivc].nsym--;  // a bad note removes the whole symbol
     return 0;

@@ -106,6 +106,8 @@ TEST(Audio, RepeatsEndingsAndTiesLastAsWritten) {
       {"|: A B", 2, 493.9},
       {"^F2- | F2 |", 2, 370},  // the tie keeps the sharp across the bar
       {"^F2 | F2 |", 2, 349.2},
+      {"Z2 | B", 4.5, 493.9},     // two whole-bar rests, two seconds each
+      {"A | X | B", 3, 493.9},    // and an unseen one
   };
   for (const Case& c : cases) {
     Played p;

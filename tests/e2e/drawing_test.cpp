@@ -163,6 +163,7 @@ TEST(Drawing, NotesRestsAndDecorations) {
       {"K:C", "z//", "X 12 r32\n"},
       {"K:C", "z///", "X 12 r64\n"},
       {"K:C", "z3", "X 12 r4 6.5 3.0 dt\n"},
+      {"M:3/4\nK:C", "Z2 | G2 |", "r1\nX bar\n\nX 12 r1\nX bar\n\nX 6 hd"},  // whole-bar rests
       {"K:C", ".G2", "su -3 stc\n"},
       {"K:C", "JG2", "su 6.0 5.0 sld\n"},
       {"K:C", "MG2", "su 30.00 emb\n"},

@@ -123,8 +123,7 @@ using Rest = ParseTest;
 
 TEST_F(Rest, VisibleAndInvisibleRests) {
   struct Case { const char* abc; int len; int invis; };
-  const Case cases[] = {{"z", 24, 0}, {"Z", 24, 0}, {"x2", 48, 1}, {"X", 24, 1}, {"y", 24, 1},
-                        {"z/", 12, 0}};
+  const Case cases[] = {{"z", 24, 0}, {"x2", 48, 1}, {"y", 24, 1}, {"z/", 12, 0}};
   for (const Case& c : cases) {
     SetUp();
     parse_clean(c.abc);
@@ -135,6 +134,52 @@ TEST_F(Rest, VisibleAndInvisibleRests) {
     EXPECT_EQ(S(0).pits[0], 0) << c.abc;
     EXPECT_EQ(S(0).npitch, 1) << c.abc;
   }
+}
+
+// "Z" rests a whole measure, "Zn" n measures, as n whole rests with bars between them; "X"
+// likewise unseen. Each lasts the measure of the meter in force and shows a whole rest in any
+// meter; what stands before the rest belongs to its first measure.
+TEST_F(Rest, WholeMeasureRests) {
+  struct Case { const char* field; const char* abc; const char* types; int len; int invis; };
+  const Case cases[] = {
+      {"", "Z", "REST", 192, 0},
+      {"", "Z1", "REST", 192, 0},
+      {"", "Z3", "REST BAR REST BAR REST", 192, 0},
+      {"", "X2", "REST BAR REST", 192, 1},
+      {"[M:3/4]", "Z2", "TIMESIG REST BAR REST", 144, 0},
+      {"[M:5/8]", "Z", "TIMESIG REST", 120, 0},   // no glyph lasts 5/8: still a whole rest
+      {"[M:none]", "Z", "TIMESIG REST", 192, 0},  // a free meter counts 4/4
+      {"[L:1/4]", "Z2", "REST BAR REST", 192, 0},  // the default length plays no part
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    parse_clean(std::string(c.field) + "\"Am\"H" + c.abc);
+    std::string types;
+    for (int k = 0; k < count(); k++) {
+      const SYMBOL& s = S(k);
+      types += std::string(types.empty() ? "" : " ") +
+               (s.type == REST ? "REST" : s.type == BAR ? "BAR" : s.type == TIMESIG ? "TIMESIG" : "?");
+      if (s.type == BAR) {
+        EXPECT_EQ(s.u, BAR_SINGLE) << c.abc;
+      }
+      if (s.type != REST) continue;
+      EXPECT_EQ(s.len, c.len) << c.abc;
+      EXPECT_EQ(s.lens[0], c.len) << c.abc;
+      EXPECT_EQ(s.fullmes, 1) << c.abc;
+      EXPECT_EQ(s.head, HEAD_WHOLE) << c.abc;
+      EXPECT_EQ(s.dots + s.flags, 0) << c.abc;
+      EXPECT_EQ(s.invis, c.invis) << c.abc;
+      const bool first = k == 0 || S(k - 1).type == TIMESIG;
+      EXPECT_EQ(s.ach, first ? "Am" : "") << c.abc << " " << k;
+      EXPECT_EQ(s.dc.n, first ? 1 : 0) << c.abc << " " << k;
+    }
+    EXPECT_EQ(types, c.types) << c.abc;
+  }
+  // A broken rhythm after a note does not shorten the measures that follow it.
+  SetUp();
+  parse_clean("A>Z B");
+  EXPECT_EQ(S(1).len, 192);
+  EXPECT_EQ(S(2).len, 24);
 }
 
 using Chord = ParseTest;
