@@ -153,7 +153,12 @@ int measure_length() {
 // such rests with bars between them, each drawn and timed as a measure of its own; what came
 // before the rest (chord symbol, marks) stays with the first.
 void measure_rests(int k) {
-  const int bars = isdigit_c(*p) ? std::max(parse_uint(), 1) : 1;
+  const char* q = p;
+  int bars = isdigit_c(*p) ? std::max(parse_uint(), 1) : 1;
+  if (bars > MOST_REST_BARS) {
+    syntax(strfmt("Too many bars of rest, cut to %d", MOST_REST_BARS).c_str(), q);
+    bars = MOST_REST_BARS;
+  }
   const int len = measure_length();
   for (int n = 0; n < bars; n++) {
     if (n > 0) {

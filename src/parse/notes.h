@@ -6,10 +6,13 @@
 struct SYMBOL;
 
 /// Reads a note, chord or rest at p (with grace notes, annotation, chord symbol, decorations)
-/// into a new symbol of the current voice. Returns NOTE, REST, or 0 when none starts here.
+/// into a new symbol of the current voice; a whole-bar rest of n bars ("Z4") makes n rests with
+/// bars between them. Returns NOTE, REST, or 0 when none starts here.
 int parse_note();
 /// Reads one pitch with accidental, octave marks and length. 1 on success, 0 after a report.
 int parse_basic_note(int* pitch, int* length, int* accidental);
+/// Bars of rest that one whole-bar rest ("Z100") makes at most.
+constexpr int MOST_REST_BARS = 100;
 /// Reads a length ("2", "3/2", "/", "//") from the current voice's default length.
 int parse_length();
 /// What note_shape could not find for a length.

@@ -154,7 +154,8 @@ TEST(StaffTexts, EndingsAndChordSymbolsClearWhatIsUnderThem) {
   int chords = 0, endings = 0;
   for (const Staff& s : staves_of(ps)) {
     for (size_t k = 1; k < s.endings.size(); k++)
-      EXPECT_NEAR(s.endings[k].line, s.endings[k - 1].line, 0.05) << "the endings at " << s.endings[k].a;
+      EXPECT_NEAR(s.endings[k].line, s.endings[k - 1].line, 0.05)
+          << "the endings at " << s.endings[k].a;
     for (const Text& c : s.chords) {
       chords++;
       const double x1 = c.x + printed_width(c.text, font("Helvetica", 12));

@@ -157,8 +157,10 @@ TEST_F(Rest, WholeMeasureRests) {
     std::string types;
     for (int k = 0; k < count(); k++) {
       const SYMBOL& s = S(k);
-      types += std::string(types.empty() ? "" : " ") +
-               (s.type == REST ? "REST" : s.type == BAR ? "BAR" : s.type == TIMESIG ? "TIMESIG" : "?");
+      const char* name = s.type == REST  ? "REST"
+                         : s.type == BAR ? "BAR"
+                         : s.type == TIMESIG ? "TIMESIG" : "?";
+      types += std::string(types.empty() ? "" : " ") + name;
       if (s.type == BAR) {
         EXPECT_EQ(s.u, BAR_SINGLE) << c.abc;
       }
@@ -175,6 +177,12 @@ TEST_F(Rest, WholeMeasureRests) {
     }
     EXPECT_EQ(types, c.types) << c.abc;
   }
+  // A count past the most bars one rest makes is cut, with a report.
+  SetUp();
+  EXPECT_EQ(parse("Z250|"),
+            "\n+++ Too many bars of rest, cut to 100 in line 1.2 \n   1 Z250|\n      ^\n");
+  EXPECT_EQ(count(), 2 * MOST_REST_BARS);
+  EXPECT_EQ(S(count() - 2).type, REST);
   // A broken rhythm after a note does not shorten the measures that follow it.
   SetUp();
   parse_clean("A>Z B");
