@@ -144,18 +144,18 @@ int draw_ksig(int /*sn*/, double x, const SYMBOL& s) {
   // stands for the voice's key.
   const KEYSTR* ks = (s.v < 0 && s.ksig) ? s.ksig : voice[ivc].key;
   if (!ks) return 0;
-  const kdata& k = ks->data;
-  const int shift = clef_shift(k.clef);
-  const int n = std::clamp(k.accs, 0, KEY_MAXACC);
-  // The signs stand evenly, one step apart whatever their heights.
+  const int shift = clef_shift(ks->data.clef);
+  const int n = key_sign_count(*ks);
+  // The signs stand evenly, one step apart whatever their heights: the naturals that cancel the
+  // key before, then the key's own accidentals.
   for (int a = 0; a < n; a++) {
     const double p = x + KEY_SIG_STEP * a;
-    const char* proc = k.atyp[a] == A_SH ? "sh0" : k.atyp[a] == A_FT ? "ft0"
-                       : k.atyp[a] == A_NT ? "nt0" : nullptr;
+    const int type = key_sign_type(*ks, a);
+    const char* proc = type == A_SH ? "sh0" : type == A_FT ? "ft0" : type == A_NT ? "nt0" : nullptr;
     if (!proc) continue;
-    const int y = k.apos[a] + shift;
+    const int y = key_sign_pos(*ks, a) + shift;
     a2b("%.1f %d %s ", p, y, proc);
-    const AccidentalInk ink = accidental_ink(k.atyp[a]);
+    const AccidentalInk ink = accidental_ink(type);
     reach_box(p - ink.left, p + ink.right, y - ink.below, y + ink.above);
   }
   return n;

@@ -176,12 +176,15 @@ void bar_label_room(int i, int ns1, int n, std::vector<SYMBOL>& symb) {
   }
 }
 
-// Number of accidentals a key signature symbol draws.
+// Number of signs a key signature symbol draws: a change read in the music counts the naturals
+// that cancel the key before it.
 int key_signs(const SYMBOL& s) {
   const int k1 = s.u;
   const int k2 = s.v < 0 ? s.acc1 : s.v;
   const int n = k2 - k1 + 1;
-  return n > KEY_SIG_MOST ? 0 : std::max(n, 0);
+  if (n > KEY_SIG_MOST) return 0;
+  const int naturals = s.v < 0 && s.ksig ? std::clamp(s.ksig->ncancel, 0, KEY_MAXACC) : 0;
+  return std::max(n, 0) + naturals;
 }
 
 SignatureInk clef_ink(int clef, bool small) {
@@ -195,9 +198,9 @@ SignatureInk clef_ink(int clef, bool small) {
 // sharp, flat or natural when the key record does not tell them.
 SignatureInk key_ink(int signs, const KEYSTR* key) {
   float left = 0, right = 0;
-  if (key && key->data.accs >= signs) {
-    left = accidental_ink(key->data.atyp[0]).left;
-    right = accidental_ink(key->data.atyp[signs - 1]).right;
+  if (key && key_sign_count(*key) >= signs) {
+    left = accidental_ink(key_sign_type(*key, 0)).left;
+    right = accidental_ink(key_sign_type(*key, signs - 1)).right;
   } else {
     for (const int acc : {A_SH, A_FT, A_NT}) {
       left = std::max(left, accidental_ink(acc).left);

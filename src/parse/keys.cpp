@@ -505,6 +505,20 @@ bool same_staff_key(const kdata& a, const kdata& b) {
   return true;
 }
 
+// The naturals of a change from key old to key ks: one for each sharp or flat of the old
+// signature, in its order and at its height, whose letter the new signature does not alter.
+void set_cancels(const kdata& old, KEYSTR& ks) {
+  const kdata& d = ks.data;
+  ks.ncancel = 0;
+  for (int i = 0; i < old.accs && i < KEY_MAXACC; i++) {
+    if (old.atyp[i] == A_NT) continue;
+    bool kept = false;
+    for (int j = 0; j < d.accs && j < KEY_MAXACC; j++)
+      kept = kept || lower(static_cast<char>(d.aval[j])) == lower(static_cast<char>(old.aval[i]));
+    if (!kept) ks.cancel[static_cast<size_t>(ks.ncancel++)] = old.apos[i];
+  }
+}
+
 // Moves the current voice's symbols from index first on before the time signatures that stand
 // directly before them, written on the same line.
 void put_before_meters(int first) {
@@ -532,6 +546,7 @@ void append_key_change(const KEYSTR* oldks, const KEYSTR* newks) {
   SYMBOL& s = symv[ivc][k];
   if (!s.ksig) return;  // no memory for the symbol's key: this change is dropped
   copyKsig(newks, s.ksig);
+  if (oldks) set_cancels(oldks->data, *s.ksig);
   s.u = 1;
   s.acc1 = newks->data.accs;
   s.acc2 = 100;
@@ -540,6 +555,21 @@ void append_key_change(const KEYSTR* oldks, const KEYSTR* newks) {
   s.t = 6;
   s.q = newks->data.sf;
   put_before_meters(first);
+}
+
+int key_sign_count(const KEYSTR& ks) {
+  return std::clamp(ks.ncancel, 0, KEY_MAXACC) + std::clamp(ks.data.accs, 0, KEY_MAXACC);
+}
+
+int key_sign_type(const KEYSTR& ks, int i) {
+  const int n = std::clamp(ks.ncancel, 0, KEY_MAXACC);
+  return i < n ? A_NT : ks.data.atyp[static_cast<size_t>(std::clamp(i - n, 0, KEY_MAXACC - 1))];
+}
+
+int key_sign_pos(const KEYSTR& ks, int i) {
+  const int n = std::clamp(ks.ncancel, 0, KEY_MAXACC);
+  if (i < n) return ks.cancel[static_cast<size_t>(std::max(i, 0))];
+  return ks.data.apos[static_cast<size_t>(std::clamp(i - n, 0, KEY_MAXACC - 1))];
 }
 
 const char* dmpKsig(const KEYSTR* ks) {

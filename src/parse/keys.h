@@ -34,6 +34,10 @@ struct KEYSTR {
   kdata data;
   int shdn = 0;  ///< "," marks read in notes under this key
   int shup = 0;  ///< "'" marks read in notes under this key
+  /// The key of a change read in the music: naturals drawn before its accidentals, one for each
+  /// accidental of the key before it whose letter this key leaves plain.
+  int ncancel = 0;
+  std::array<int, KEY_MAXACC> cancel{};  ///< their heights on a treble staff (as apos)
 };
 
 extern KEYSTR default_key;  ///< key of the tune header; every new voice starts from a copy
@@ -66,15 +70,23 @@ int numeric_pitch(char c);
 /// A new zero-filled key record, or nullptr when memory is exhausted. label names the caller.
 KEYSTR* newKsig(const char* label);
 /// Copies clef, sf, adjustments, root, accidentals and mode of src into dst (allocated when
-/// nullptr; transposition data and octave counts are not copied). Returns dst.
+/// nullptr; transposition data, octave counts and cancelling naturals are not copied). Returns
+/// dst.
 KEYSTR* copyKsig(const KEYSTR* src, KEYSTR* dst);
 /// copyKsig with the arguments in assignment order.
 KEYSTR* asgnKsig(KEYSTR* dst, const KEYSTR* src);
 /// Adds the symbols of a key change to the current voice: a CLEF when the clef changes, then
-/// a KEYSIG that owns a copy of the new key; nothing when the staff would show no change (the
-/// same clef and the same signature). They go before time signatures written directly before
-/// them on the same line: a staff shows clef, key, then time.
+/// a KEYSIG that owns a copy of the new key, with naturals that cancel what the old key had and
+/// the new one has not; nothing when the staff would show no change (the same clef and the same
+/// signature). They go before time signatures written directly before them on the same line: a
+/// staff shows clef, key, then time.
 void append_key_change(const KEYSTR* oldks, const KEYSTR* newks);
+/// How many signs the signature of key ks draws: its cancelling naturals, then its accidentals.
+int key_sign_count(const KEYSTR& ks);
+/// Accidental code of sign i of that row (A_NT for a cancelling natural).
+int key_sign_type(const KEYSTR& ks, int i);
+/// Height of sign i of that row on a treble staff.
+int key_sign_pos(const KEYSTR& ks, int i);
 /// One-line description of a key record for diagnostics; the next call overwrites it.
 const char* dmpKsig(const KEYSTR* ks);
 /// Compares at most n characters regardless of case: 0 when they agree, positive when s1 is

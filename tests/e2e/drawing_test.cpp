@@ -292,6 +292,48 @@ TEST(Drawing, KeyChangesKeepTheirSign) {
   EXPECT_EQ(count(ps, "X 24 sh0 "), 1) << ps;
 }
 
+// A key change within a line cancels, with naturals before the new signature, the sharps and
+// flats of the old key whose letters the new one leaves plain, at the heights of the clef the
+// change shows; the signature that opens a staff line has none. (No natural is written in the
+// music, so every "nt0" is a signature's.)
+TEST(Drawing, KeyChangesCancelTheOldAccidentals) {
+  struct Case {
+    const char* what;
+    const char* header;
+    const char* music;
+    std::vector<std::string> args;
+    const char* change;  // from the bar before the change to its last sign
+    int naturals;        // in all
+  };
+  const Case cases[] = {
+      {"to a key without accidentals", "K:D", "D2E2|[K:Am]A2c2|", {},
+       "bar\n\nX 24 nt0 X 15 nt0 ", 2},
+      {"from sharps to flats", "K:D", "D2E2|[K:F]F2A2|", {},
+       "bar\n\nX 24 nt0 X 15 nt0 X 12 ft0 ", 2},
+      {"from flats to sharps", "K:Eb", "E2G2|[K:A]A2c2|", {},
+       "bar\n\nX 12 nt0 X 21 nt0 X 9 nt0 X 24 sh0 X 15 sh0 X 27 sh0 ", 3},
+      {"to fewer sharps", "K:A", "A2c2|[K:G]G2B2|", {}, "bar\n\nX 15 nt0 X 27 nt0 X 24 sh0 ", 2},
+      {"to more sharps", "K:G", "G2B2|[K:D]D2F2|", {}, "bar\n\nX 24 sh0 X 15 sh0 ", 0},
+      {"to a signature of its own", "K:D", "D2E2|[K:C ^c]C2E2|", {},
+       "bar\n\nX 24 nt0 X 15 sh0 ", 1},
+      {"on a bass staff", "K:D clef=bass", "D,2F,2|[K:C]C,2E,2|", {}, "bar\n\nX 18 nt0 X 9 nt0 ",
+       2},
+      {"with a change to the bass clef", "K:D", "D2E2|[K:C clef=bass]C,2E,2|", {},
+       "bclef\nX 18 nt0 X 9 nt0 ", 2},
+      {"transposed: A to D", "K:G", "G2B2|[K:C]C2E2|", {"-t", "2"},
+       "bar\n\nX 27 nt0 X 24 sh0 X 15 sh0 ", 1},
+      {"at a line start: none", "K:D", "D2E2|\n[K:C]C2E2|", {}, "", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string ps = staves_of(c.header, c.music, c.args);
+    EXPECT_TRUE(has(ps, c.change)) << c.what << "\n" << ps;
+    const std::regex natural("[0-9.]+ -?[0-9]+ nt0 ");
+    EXPECT_EQ(std::distance(std::sregex_iterator(ps.begin(), ps.end(), natural),
+                            std::sregex_iterator()), c.naturals)
+        << c.what << "\n" << ps;
+  }
+}
+
 TEST(Drawing, ChordSymbolsAnnotationsAndBarNumbers) {
   expect_fragments({
       {"K:C", "\"Am(7)\"A2", "X 38.0 (Am\\(7\\)) ach "},
