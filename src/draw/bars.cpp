@@ -377,7 +377,7 @@ void drawEnds() {
   for (int k = 0; k < num_ending; k++) {
     const ENDINGS& e = ending[k];
     const double lift = lifts[static_cast<size_t>(k)];
-    reach_box(e.a, ending_end(e), ENDING_BOTTOM + lift, ENDING_TOP + ENDING_LINE + lift);
+    reach_text_box(e.a, ending_end(e), ENDING_BOTTOM + lift, ENDING_TOP + ENDING_LINE + lift);
   }
   clear_endings();
 }

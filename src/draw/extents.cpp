@@ -9,6 +9,7 @@ namespace {
 
 constexpr int MAX_COLUMNS = 8192;  // x beyond this many columns counts in the last one
 constexpr float NONE_LO = 1e9f, NONE_HI = -1e9f;  // a column without ink
+constexpr float STAFF_TOP = 24;  // the top line
 
 int column(double x) {
   if (!(x > 0)) return 0;  // also NaN
@@ -34,6 +35,7 @@ void widen(double x0, double x1) {
 void clear_reach() {
   staff_reach.lo.clear();
   staff_reach.hi.clear();
+  staff_reach.text.clear();
   staff_reach.lowest = staff_reach.highest = 0;
   staff_reach.left = staff_reach.right = 0;
   staff_reach.empty = true;
@@ -94,8 +96,19 @@ void reach_x(double x0, double x1) {
   if (std::isfinite(x0) && std::isfinite(x1)) widen(x0, x1);
 }
 
+void reach_text_box(double x0, double x1, double y0, double y1) {
+  reach_box(x0, x1, y0, y1);
+  const double top = std::max(y0, y1);
+  if (!(top > STAFF_TOP) || !std::isfinite(x0) || !std::isfinite(x1)) return;
+  const int c0 = column(std::min(x0, x1)), c1 = column(std::max(x0, x1));
+  std::vector<float>& text = staff_reach.text;
+  if (static_cast<int>(text.size()) <= c1) text.resize(static_cast<size_t>(c1) + 1, NONE_HI);
+  for (int c = c0; c <= c1; c++)
+    text[static_cast<size_t>(c)] = std::max(text[static_cast<size_t>(c)], static_cast<float>(top));
+}
+
 void reach_text(double x, double y, double width, double size) {
-  reach_box(x, x + width, y - TEXT_DESCENT * size, y + TEXT_ASCENT * size);
+  reach_text_box(x, x + width, y - TEXT_DESCENT * size, y + TEXT_ASCENT * size);
 }
 
 void reach_number(double x, double y) {
@@ -120,10 +133,13 @@ float reach_bottom(double x0, double x1) {
 }
 
 float reach_overlap(const STAFF_REACH& upper, const STAFF_REACH& lower, float gap, float shift,
-                    float clear) {
+                    float clear, float text_clear) {
   float need = 0;
   for (size_t c = 0; c < lower.hi.size(); c++) {
     if (!has_ink(lower, c)) continue;
+    const float above = lower.hi[c] - STAFF_TOP;  // over the lower top line
+    const bool texted = c < lower.text.size() && lower.text[c] > STAFF_TOP;
+    const float text = texted ? lower.text[c] - STAFF_TOP : 0;
     // The columns of the upper staff within clear of this one, sideways.
     const double x = static_cast<double>(c) * REACH_COLUMN + shift;
     if (x + REACH_COLUMN + clear < 0) continue;
@@ -131,8 +147,8 @@ float reach_overlap(const STAFF_REACH& upper, const STAFF_REACH& lower, float ga
     for (int u = u0; u <= u1; u++) {
       if (!has_ink(upper, static_cast<size_t>(u))) continue;
       const float below = -upper.lo[static_cast<size_t>(u)];  // under the upper bottom line
-      const float above = lower.hi[c] - 24;                   // over the lower top line
       need = std::max(need, below + above + clear - gap);
+      if (texted) need = std::max(need, below + text + text_clear - gap);
     }
   }
   return need;

@@ -16,6 +16,7 @@ constexpr float TEXT_DESCENT = 0.22f; ///< descenders of a text, times its size
 /// What one staff's drawing reaches.
 struct STAFF_REACH {
   std::vector<float> lo, hi;  ///< per column from x = 0: lowest and highest height (hi < lo: none)
+  std::vector<float> text;    ///< per column: the top of the texts over the top line (or less)
   float lowest = 0, highest = 0;  ///< over the whole staff, the bottom line (0) counted in
   float left = 0, right = 0;      ///< leftmost and rightmost x; both 0 while nothing is recorded
   bool empty = true;              ///< nothing recorded yet
@@ -36,6 +37,10 @@ void reach_curve(double x0, double y0, double x1, double y1, double x2, double y
                  double y3, double thick);
 /// Ink that widens the staff but takes no height of its own (labels, braces, brackets).
 void reach_x(double x0, double x1);
+/// Ink of a text in the box from x0 to x1 and from y0 to y1. Where it rises over the top line
+/// (a chord symbol, an annotation, a bar number, an ending) it is also recorded as text, which
+/// the staff above keeps further from.
+void reach_text_box(double x0, double x1, double y0, double y1);
 /// A text of the given width and font size written from (x, y) on its baseline.
 void reach_text(double x, double y, double width, double size);
 /// A tuplet number (the library's bnum, digits of 12 points) centred at x on the baseline y.
@@ -45,7 +50,8 @@ float reach_top(double x0, double x1);
 /// The lowest height recorded over x0 to x1; 1000 when nothing stands there.
 float reach_bottom(double x0, double x1);
 /// How much further apart two staves must stand so that the ink of `lower` keeps `clear`
-/// from the ink of `upper`, when the bottom line of upper is gap above the top line of lower
-/// and the x of lower lies shift to the right of the same x of upper. 0 when they clear.
+/// from the ink of `upper`, and its texts over its top line keep `text_clear`, when the bottom
+/// line of upper is gap above the top line of lower and the x of lower lies shift to the right
+/// of the same x of upper. Sideways both look `clear` to either side. 0 when they clear.
 float reach_overlap(const STAFF_REACH& upper, const STAFF_REACH& lower, float gap, float shift,
-                    float clear);
+                    float clear, float text_clear);

@@ -95,15 +95,6 @@ void note_end(const SYMBOL& n, float s, bool start, float* x, float* y) {
   if (s > 0 && *y < n.dc.top + 2.5f) *y = n.dc.top + 2.5f;
 }
 
-// The chord symbols and annotations of the notes and rests k1 to k2 go over a slur in direction
-// s that reaches the height top, all at one height above it. The texts are written after the
-// slurs.
-void lift_texts_over(int k1, int k2, float s, float top) {
-  if (s <= 0) return;
-  for (int k = k1; k <= k2; k++)
-    if (is_note_or_rest(sym[k])) lift_texts(sym[k], top + 4);
-}
-
 // The Bezier curve of a slur: its ends and its two control points.
 struct Curve {
   float x1, y1, xx1, yy1, xx2, yy2, x2, y2;
@@ -451,7 +442,7 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
   clear_brackets(k1, k2, s, shift, x1, &y1, x2, &y2, &height);
   Curve k = slur_curve(x1, y1, x2, y2, height);
   clear_notes(k1, k2, s, &k);
-  lift_texts_over(k1, k2, s, write_curve(k, s, shift));
+  write_curve(k, s, shift);  // the texts written after it go over the ink it leaves
 }
 
 // One slur in direction s from k1 to k2 over nn notes and rests (the steps of drawSlur).
@@ -582,7 +573,7 @@ void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
     if (x2 - after >= TIE_ROOM) x1 = std::max(x1, after);
   }
   if (x2 - x1 < MIN_SPAN) return;
-  lift_texts_over(k1, k2, s, outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0));
+  outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0);
 }
 
 // Direction of the tie or chord slur leaving head m of k1 for k2: away from the other notes of

@@ -29,8 +29,9 @@ float extreme(float s, float a, float b);
 /// Direction of a slur over sym[k1..k2]: +1 arching above the notes, -1 below.
 float slur_direction(int k1, int k2);
 /// Writes one slur from (x1, y1) to (x2, y2) in direction s, bulging by height and moved by
-/// shift as a whole. Returns the height its outer edge reaches furthest in direction s (over
-/// which the chord symbols of the notes under a slur above them go).
+/// shift as a whole. Returns the height its outer edge reaches furthest in direction s. The
+/// ink it leaves is recorded for the staff: the chord symbols and annotations written after
+/// the slurs go over it where it runs under them.
 float outSlur(float x1, float y1, float x2, float y2, float s, float height, float shift);
 /// Ties and chord slurs between notes k1 and k2 (job 0), those leaving the line's last note
 /// k1 (job 2), or those arriving at its first note k1 (job 1).

@@ -39,6 +39,9 @@ constexpr float STAFF_LINE_WIDTH = 0.8f;
 constexpr int VOICE_CAP = 1000000;   // voice numbers of -V are read up to this
 constexpr float MAX_LABEL_SHARE = 0.4f;  // voice labels take at most this share of the width
 constexpr float STAFF_CLEARANCE = 4; // the ink of a staff keeps this far from the staff above
+// and its texts over the staff (chord symbols, annotations, endings) a staff space and a half,
+// so that they stand plainly nearer their own staff and are not read with the staff above
+constexpr float TEXT_CLEARANCE = 9;
 
 bool block_holds_music() {
   for (int v = 0; v < nvoice; v++)
@@ -132,11 +135,12 @@ struct StaffAbove {
 
 // How much lower than the separations put it a staff must stand whose drawing reached r, with
 // room above its top line: so far that its ink keeps STAFF_CLEARANCE from the ink of the staff
-// above, and, for the first staff of a block, that nothing of it rises over the position
-// where it starts (the heading or the text before it ends there).
+// above (its texts TEXT_CLEARANCE), and, for the first staff of a block, that nothing of it
+// rises over the position where it starts (the heading or the text before it ends there).
 float extra_room(const StaffAbove& above, const STAFF_REACH& r, float room, float indent) {
   if (!above.drawn) return std::max(0.0f, r.highest - STAFF_HEIGHT - room);
-  return reach_overlap(above.reach, r, above.gap + room, indent - above.indent, STAFF_CLEARANCE);
+  return reach_overlap(above.reach, r, above.gap + room, indent - above.indent, STAFF_CLEARANCE,
+                       TEXT_CLEARANCE);
 }
 
 // Writes the staves of one system for the line [ip1, ip2) of width len after the opening

@@ -62,7 +62,8 @@ TEST_F(CurvesPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
 
 TEST_F(CurvesPassTest, ChordSymbolsStandOverASlurAboveTheNotes) {
   // A slur over high notes with stems down arches above them; the chord symbols under it are
-  // written after it, over its highest point. A slur below leaves them at their height.
+  // written after it, over the curve where it runs under them: the one in its middle higher
+  // than the one at its end. A slur below leaves them at their height.
   const std::string path = open_scratch_output();
   for (int k = 0; k < 4; k++) note(100 + 30 * k, {k == 1 || k == 2 ? 30 : 28}, HEAD_FILLED, 0, -1);
   sym[0].slur_st = sym[3].slur_end = 1;
@@ -76,7 +77,8 @@ TEST_F(CurvesPassTest, ChordSymbolsStandOverASlurAboveTheNotes) {
   ASSERT_NE(sl, std::string::npos) << ps;
   EXPECT_LT(sl, ps.find(" ach ")) << "slurs first";
   EXPECT_GE(height_before(ps, " (Am) ach"), 45) << ps;
-  EXPECT_FLOAT_EQ(height_before(ps, " (Am) ach"), height_before(ps, " (E7) ach"));
+  EXPECT_GE(height_before(ps, " (E7) ach"), 28 + 6 + 3) << "over the slur's end";
+  EXPECT_LT(height_before(ps, " (E7) ach"), height_before(ps, " (Am) ach") - 3);
   EXPECT_FLOAT_EQ(height_before(ps, " (C) ach"), 38) << "under a slur below the notes";
   write_buffer(fout);
   close_output_file();

@@ -61,6 +61,7 @@ TEST_F(ExtentsTest, StavesMoveApartOnlyWhereTheirInkWouldMeet) {
     double x0, x1, top;  // the ink of the lower staff rising over its top line
     float shift;
     float need;
+    bool text = false;  // a text over the staff: it keeps 9 from the upper ink, not 4
   };
   // 46 from the upper bottom line to the lower top line, 4 kept between the inks
   const Case cases[] = {
@@ -70,11 +71,21 @@ TEST_F(ExtentsTest, StavesMoveApartOnlyWhereTheirInkWouldMeet) {
       {"a high note far from it", 200, 208, 45, 0, 0},
       {"within the clearance sideways", 106, 110, 45, 0, 30 + 21 + 4 - 46.0f},
       {"the upper line indented 50 further", 150, 158, 45, -50, 30 + 21 + 4 - 46.0f},
+      {"a text under the low note", 90, 110, 40, 0, 30 + 16 + 9 - 46.0f, true},
+      {"a text within 4 of it sideways", 106, 120, 40, 0, 30 + 16 + 9 - 46.0f, true},
+      {"a text away from it", 120, 300, 40, 0, 0, true},
+      {"a text just over the top line under it", 0, 300, 26, 0, 0, true},
   };
   for (const Case& c : cases) {
     clear_reach();
     reach_box(0, 300, 0, 24);
-    reach_box(c.x0, c.x1, 24, c.top);
-    EXPECT_NEAR(reach_overlap(upper, staff_reach, 46, c.shift, 4), c.need, 1e-4) << c.what;
+    if (c.text) reach_text_box(c.x0, c.x1, 30, c.top);
+    else reach_box(c.x0, c.x1, 24, c.top);
+    EXPECT_NEAR(reach_overlap(upper, staff_reach, 46, c.shift, 4, 9), c.need, 1e-4) << c.what;
   }
+  // a text inside the staff is only ink
+  clear_reach();
+  reach_text_box(96, 104, 10, 20);
+  EXPECT_TRUE(staff_reach.text.empty() || staff_reach.text[48] < 24);
+  EXPECT_FLOAT_EQ(reach_top(96, 104), 20);
 }

@@ -2,7 +2,10 @@
 // gets along the staff holds its printed text, and the texts stand clear of what lies under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,148 @@ TEST(StaffTexts, AnnotationsOverTheStaffClearTheNotesUnderThem) {
   }
   EXPECT_EQ(above, 11);
   EXPECT_EQ(below, 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double SCALE = 0.7;  // the standard format's scale
+
+/// Ink in a box, in the staff's own points (bottom line at 0).
+struct Box {
+  double x0, x1, y0, y1;
+};
+
+/// One staff as drawn: where its bottom line stands on the page, its chord symbols, and the
+/// ink of its heads, stems, beams, slurs and ties, read from the PostScript.
+struct DrawnStaff {
+  double page_y = 0;
+  std::vector<Text> chords;
+  std::vector<Box> ink;
+};
+
+/// The crescent "... SL" as boxes along its inner curve, one from each point to the next of
+/// 50 along it, 1.2 thick on either side.
+void add_curve(const std::vector<double>& a, std::vector<Box>& ink) {
+  const double px[4] = {a[14], a[8], a[10], a[12]}, py[4] = {a[15], a[9], a[11], a[13]};
+  auto at = [&](double t, double* x, double* y) {
+    const double u = 1 - t, w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    *x = *y = 0;
+    for (int k = 0; k < 4; k++) {
+      *x += w[k] * px[k];
+      *y += w[k] * py[k];
+    }
+  };
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  at(0, &x0, &y0);
+  for (int i = 1; i <= 50; i++, x0 = x1, y0 = y1) {
+    at(i / 50.0, &x1, &y1);
+    ink.push_back({std::min(x0, x1), std::max(x0, x1), std::min(y0, y1) - 1.2, std::max(y0, y1) + 1.2});
+  }
+}
+
+std::vector<DrawnStaff> drawn_staves(const std::string& ps) {
+  std::vector<DrawnStaff> out;
+  const std::regex head("(-?[0-9.]+) (-?[0-9]+) (?:hd|Hd|HD)(?: ([0-9.]+) (su|sd))?");
+  const std::regex beam("(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) bm\n");
+  const std::regex curve("((?:-?[0-9.]+ ){16})SL\n");
+  const std::vector<std::vector<Text>> chords = texts_of(ps, "ach");
+  std::istringstream in(ps);
+  double y = 0;
+  std::string l, part;
+  bool open = false;
+  auto close = [&] {
+    if (!open) return;
+    DrawnStaff& s = out.back();
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), head); m != std::sregex_iterator(); ++m) {
+      const double x = std::stod((*m)[1]), h = std::stod((*m)[2]);
+      s.ink.push_back({x - 4, x + 4, h - 3.5, h + 3.5});
+      if (!(*m)[3].matched) continue;
+      const double len = std::stod((*m)[3]);
+      if ((*m)[4] == "su") s.ink.push_back({x + 3, x + 4, h, h + len});
+      else s.ink.push_back({x - 4, x - 3, h - len, h});
+    }
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), beam); m != std::sregex_iterator(); ++m) {
+      const double x1 = std::stod((*m)[1]), y1 = std::stod((*m)[2]), x2 = std::stod((*m)[3]),
+                   y2 = std::stod((*m)[4]), t = std::stod((*m)[5]);
+      for (double x = x1; x < x2; x += 2) {
+        const double yb = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+        s.ink.push_back({x, x + 2, std::min(yb, yb - t), std::max(yb, yb - t)});
+      }
+    }
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), curve); m != std::sregex_iterator(); ++m) {
+      std::istringstream nums((*m)[1]);
+      std::vector<double> a(16);
+      for (double& v : a) nums >> v;
+      add_curve(a, s.ink);
+    }
+    open = false;
+  };
+  while (std::getline(in, l)) {
+    double dy = 0;
+    char t = 0;
+    if (l.rfind("% --- ln", 0) == 0) {
+      close();
+      part.clear();
+    } else if (std::sscanf(l.c_str(), "0 %lf %c", &dy, &t) == 2 && t == 'T' && l.size() < 16) {
+      y += dy;
+    } else if (!open && l.rfind("gsave ", 0) == 0 && l.find(" scale ") != std::string::npos) {
+      out.emplace_back();
+      out.back().page_y = y;
+      if (out.size() <= chords.size()) out.back().chords = chords[out.size() - 1];
+      open = true;
+    }
+    if (open) part += l + "\n";
+  }
+  close();
+  return out;
+}
+
+// Chord symbols over a long slur or over ties, under a staff whose notes, stems and beams
+// reach far down: each stands no higher over its own notes than it must, and a staff space and
+// a half under the ink of the staff above, so that it is read with its own staff (tunes where
+// the symbols lifted over a slur stood right under the line before).
+TEST(StaffTexts, TextsOverAStaffStandNearerItThanTheStaffAbove) {
+  const struct {
+    const char* what;
+    std::string header, music;
+  } cases[] = {
+      {"over a slur on a falling line", "K:D",
+       "(GBdg) (gdBG)|(c2 e'2 c2 E2)|(A,2 a2) (a2 A,2)|\n"
+       "\"G\"(g2 f2 \"D\"e2 d2|\"A\"c2 B2 \"D\"A4)|(d8|d8)|"},
+      {"over a slur, under ties of low chords", "K:D",
+       "\"Em\"G,3-G, B,2-B,2|\"A7\"[A,4-C4-E4-][A,2C2E2] [E2-G2-c2-]|[E4G4c4] [d4-f4-a4-]|\n"
+       "\"D\"(a2 b2 \"G\"c'2 d'2)|\"A\"(d'2 c'2 b2 a2)|(A,2 D2 F2 A2)|"},
+      {"the lower staff of a system", "V:1\nV:2\nK:C",
+       "[V:1] A,,B,,C,D, E,F,G,A,|A,,4 C,4|\n"
+       "[V:2] \"C\"(e'd'c'b) \"G\"(ag\"D7\"fe)|\"G\"(g4 \"C\"c'4)|"},
+  };
+  const double cap = 0.72 * 12;  // the capitals of the chord-symbol font
+  int checked = 0;               // symbols with ink of the staff above over them
+  for (const auto& c : cases) {
+    const std::string ps = typeset(c.header, c.music);
+    const std::vector<DrawnStaff> staves = drawn_staves(ps);
+    ASSERT_GE(staves.size(), 2u) << c.what << "\n" << ps;
+    for (size_t k = 1; k < staves.size(); k++) {
+      const DrawnStaff &upper = staves[k - 1], &lower = staves[k];
+      for (const Text& t : lower.chords) {
+        const double x0 = t.x, x1 = t.x + printed_width(t.text, font("Helvetica", 12));
+        double own = 24, foreign = 1000;  // the highest own ink under it, the lowest above
+        for (const Box& b : lower.ink)
+          if (b.x1 > x0 && b.x0 < x1) own = std::max(own, b.y1);
+        for (const Box& b : upper.ink)
+          if (b.x1 > x0 - 4 && b.x0 < x1 + 4) foreign = std::min(foreign, b.y0);
+        EXPECT_LE(t.y, std::max(38.1, own + 5.5)) << c.what << ": " << t.text << " at " << x0;
+        EXPECT_GE(t.y - own, 2) << c.what << ": " << t.text << " at " << x0;
+        if (foreign > 999) continue;
+        const double gap = (upper.page_y + SCALE * foreign) - (lower.page_y + SCALE * (t.y + cap));
+        EXPECT_GE(gap, SCALE * 9 - 0.05) << c.what << ": " << t.text << " at " << x0;
+        checked++;
+      }
+    }
+  }
+  EXPECT_GE(checked, 6);
 }
 
 }  // namespace
