@@ -64,6 +64,10 @@ std::string ps_name(const std::string& name) {
 
 }  // namespace
 
+void define_text_encoding(FILE* fp) {
+  putfmt(fp, "\n/ISOLatin1Text ISOLatin1Encoding dup length array copy dup 45 /hyphen put def\n");
+}
+
 void define_font(FILE* fp, const std::string& font, int n) {
   const std::string name = ps_name(font);
   if (name == "Symbol") {
@@ -74,7 +78,7 @@ void define_font(FILE* fp, const std::string& font, int n) {
   }
   putfmt(fp, "\n/%s findfont\ndup length dict begin\n"
              "   {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-             "   /Encoding ISOLatin1Encoding def\n   currentdict\nend\n"
+             "   /Encoding ISOLatin1Text def\n   currentdict\nend\n"
              "/%s-ISO exch definefont pop\n",
          name.c_str(), name.c_str());
   putfmt(fp, "/F%d { 1 eq {/bx true def} { /bx false def} ifelse\n  dup 0.72 mul  /fh exch def\n"
@@ -96,7 +100,8 @@ void def_misc(FILE* fp) {
   putfmt(fp, "\n/wd { moveto bx {box} if show } bind def\n");
   putfmt(fp, "\n/wln {\n  dup 3 1 roll moveto gsave 0.6 setlinewidth lineto stroke grestore\n"
              "} bind def\n");
-  putfmt(fp, "\n/whf {moveto gsave 0.5 1.2 scale (-) show grestore} bind def\n");
+  // the lyric hyphen is the minus sign drawn narrower and taller
+  putfmt(fp, "\n/whf {moveto gsave 0.5 1.2 scale /minus glyphshow grestore} bind def\n");
 }
 
 void def_nclef(FILE* fp) {

@@ -12,9 +12,13 @@
 /// every file.
 void define_symbols(FILE* fp);
 
+/// Writes the encoding the text fonts are re-encoded to: ISO Latin-1, but with the hyphen at
+/// the code of "-", where ISO Latin-1 has the minus sign. It goes before the fonts.
+void define_text_encoding(FILE* fp);
+
 /// Writes the font procedure "F<n>" (operands: size box) for the font name. Every font but
-/// "Symbol" is first re-encoded to ISO Latin-1 as "<name>-ISO". Bytes that cannot stand in a
-/// PostScript name (blanks, delimiters, control bytes) are left out of the name.
+/// "Symbol" is first re-encoded to the text encoding as "<name>-ISO". Bytes that cannot stand
+/// in a PostScript name (blanks, delimiters, control bytes) are left out of the name.
 void define_font(FILE* fp, const std::string& name, int n);
 
 // The procedure groups, in the order in which define_symbols writes them.

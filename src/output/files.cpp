@@ -148,6 +148,7 @@ void init_ps(FILE* fp, const std::string& title, int is_epsf, float x1, float y1
   write_common_comments(fp);
   if (is_epsf) std::fputs("gsave /origstate save def mark\n100 dict begin\n\n", fp);
   putfmt(fp, "%%%%BeginSetup\n");
+  define_text_encoding(fp);
   for (int i = 0; i < nfontnames; i++) define_font(fp, fontnames[i], i);
   define_symbols(fp);
   std::fputs("\n0 setlinecap 0 setlinejoin 0.8 setlinewidth\n", fp);
@@ -247,6 +248,7 @@ void init_index_file() {
   putfmt(findex, "%%%%Title: notaset index\n");
   write_common_comments(findex);
   putfmt(findex, "%%%%BeginSetup\n");
+  define_text_encoding(findex);
   define_font(findex, cfmt.indexfont.name, 1);
   std::fputs("\n/T {translate} bind def\n/M {moveto} bind def\n", findex);
   std::fputs("/S {show} bind def\n", findex);

@@ -18,6 +18,9 @@ std::string font_text(const std::string& name, int n) {
   return written_by([&](FILE* fp) { define_font(fp, name, n); });
 }
 
+/// The start of a document that runs font procedures: the encoding they re-encode to.
+std::string font_document() { return "%!PS-Adobe-3.0\n" + written_by(define_text_encoding); }
+
 /// The definition of one procedure: from its "/name {" line to its "} bind def".
 std::string definition(const std::string& lib, const std::string& name) {
   const std::string head = "\n/" + name + " {";
@@ -200,7 +203,7 @@ TEST(Library, QuotedBodies) {
   }
   // the one-line definitions carry no usage comment
   EXPECT_NE(lib.find("\n/wd { moveto bx {box} if show } bind def\n"), std::string::npos);
-  EXPECT_NE(lib.find("\n/whf {moveto gsave 0.5 1.2 scale (-) show grestore} bind def\n"),
+  EXPECT_NE(lib.find("\n/whf {moveto gsave 0.5 1.2 scale /minus glyphshow grestore} bind def\n"),
             std::string::npos);
   EXPECT_EQ(definition(lib, "wln").find('%'), std::string::npos);
 }
@@ -227,7 +230,7 @@ TEST(Library, FontProcedures) {
   EXPECT_EQ(font_text("Times-Roman", 0),
             "\n/Times-Roman findfont\ndup length dict begin\n"
             "   {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-            "   /Encoding ISOLatin1Encoding def\n   currentdict\nend\n"
+            "   /Encoding ISOLatin1Text def\n   currentdict\nend\n"
             "/Times-Roman-ISO exch definefont pop\n"
             "/F0 { 1 eq {/bx true def} { /bx false def} ifelse\n  dup 0.72 mul  /fh exch def\n"
             "  /Times-Roman-ISO exch selectfont } bind def\n");
@@ -239,7 +242,7 @@ TEST(Library, FontNameFromAFormatFileNeverBecomesCode) {
   EXPECT_NE(text.find("\n/Times-Romanxshow findfont\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  /Times-Romanxshow-ISO exch selectfont } bind def\n"), std::string::npos);
   ScratchDir dir;
-  write_file(dir.file("font.ps"), "%!PS-Adobe-3.0\n" + text + "12 0 F2 100 100 moveto (a) show showpage\n");
+  write_file(dir.file("font.ps"), font_document() + text + "12 0 F2 100 100 moveto (a) show showpage\n");
   const GsResult r = gs_check(dir.file("font.ps"));
   EXPECT_TRUE(r.ok) << r.log;
 }
@@ -256,7 +259,7 @@ TEST(Library, FontNameKeepsOnlyBytesOfAPostScriptName) {
       {"a(b)c<d>e[f]g{h}i/j%k", "abcdefghijk"},   // PostScript delimiters
       {"()", ""},                                  // nothing left: the interpreter's substitute
   };
-  std::string doc = "%!PS-Adobe-3.0\n";
+  std::string doc = font_document();
   for (int n = 0; const Case& c : cases) {
     const std::string text = font_text(c.font, n);
     const std::string name = c.name;
@@ -288,10 +291,11 @@ TEST(Library, OctaveClefsShowTheirEightBeforeAnyFontProcedureRan) {
 
 TEST(Library, GhostscriptRunsTheLibraryAndTheFonts) {
   ScratchDir dir;
-  const std::string text = "%!PS-Adobe-3.0\n" + font_text("Times-Roman", 0) + font_text("Symbol", 1) +
+  const std::string text = font_document() + font_text("Times-Roman", 0) + font_text("Symbol", 1) +
                            written_by(define_symbols) +
                            "\n0 setlinecap 0 setlinejoin 0.8 setlinewidth\n"
-                           "100 100 translate 12 0 F0 (abc) 0 0 wd 12 1 F1 (abc) 0 20 wd\n"
+                           "100 100 translate 12 0 F0 (a-c) 0 0 wd 12 1 F1 (abc) 0 20 wd\n"
+                           "12 0 F0 (ly) 0 40 wd 12 40 whf 12 1 F1 20 40 whf\n"
                            "showpage\n";
   write_file(dir.file("lib.ps"), text);
   const GsResult r = gs_check(dir.file("lib.ps"));

@@ -23,10 +23,12 @@ std::string written_by(Writer&& writer) {
   return text;
 }
 
-/// The document prologue as the output files have it: fonts, library, line style, T and M.
+/// The document prologue as the output files have it: encoding, fonts, library, line style, T
+/// and M.
 inline std::string prologue() {
   return written_by([](FILE* fp) {
     putfmt(fp, "%%!PS-Adobe-3.0\n");
+    define_text_encoding(fp);
     define_font(fp, "Times-Roman", 0);
     define_font(fp, "Helvetica", 1);
     define_symbols(fp);

@@ -118,6 +118,34 @@ TEST(TextE2E, AccentsPrintFromUtf8AndLatin1Alike) {
   EXPECT_TRUE(file_exists(d.file("Bourree_Carree_de_la_Chatre.eps")));
 }
 
+// The text Ghostscript reads off the pages of a document, as UTF-8 from the glyphs' names.
+std::string text_on_pages(const std::string& path) {
+  const RunResult r = run_program(
+      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// A "-" in a title, a composer line, a text line or the index prints as a hyphen, not as the
+// minus sign that ISO Latin-1 has at its code; the hyphens between syllables of the words are
+// drawn as before, a minus sign made narrower and taller.
+TEST(TextE2E, HyphensInTextsPrintAsHyphens) {
+  ScratchDir d;
+  write_file(d.file("h.abc"),
+             "X:1\nT:Mid-Day Jig\nT:Knick-Knack\nC:Anon - trad.\nM:6/8\nL:1/8\nK:G\n"
+             "GAB c2d|\nw:Mid-day a-gain\n%%text a - b\n");
+  expect_clean_run(run_notaset({"h.abc", "+I", "+o", "out.ps"}, "", {}, d.path()));
+  const std::string minus = "\xe2\x88\x92";
+  const std::string page = text_on_pages(d.file("out.ps"));
+  for (const char* t : {"Mid-Day Jig", "Knick-Knack", "Anon - trad.", "a - b"})
+    EXPECT_NE(page.find(t), std::string::npos) << t << " in\n" << page;
+  EXPECT_EQ(count_of(page, minus), 2) << page;  // the two drawn between syllables
+  const std::string index = text_on_pages(d.file("Ind.ps"));
+  EXPECT_NE(index.find("Mid-Day Jig"), std::string::npos) << index;
+  EXPECT_NE(index.find("- Anon - trad."), std::string::npos) << index;
+  EXPECT_EQ(index.find(minus), std::string::npos) << index;
+}
+
 TEST(TextE2E, PageBreaksLeaveNoEmptyPage) {
   ScratchDir d;
   write_file(d.file("p.abc"),

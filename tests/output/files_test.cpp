@@ -36,6 +36,7 @@ std::string written_by(Writer w) {
 /// The setup section that init_ps writes for the current font list.
 std::string expected_setup() {
   return "%%BeginSetup\n" + written_by([](FILE* fp) {
+           define_text_encoding(fp);
            for (int i = 0; i < nfontnames; i++) define_font(fp, fontnames[i], i);
            define_symbols(fp);
          }) +
@@ -354,7 +355,10 @@ TEST_F(IndexTest, EntriesByteForByte) {
 
   const std::string expected =
       std::string("%!PS-Adobe-3.0\n%%Title: notaset index\n") + HEADER_COMMENTS +
-      "%%BeginSetup\n" + written_by([](FILE* fp) { define_font(fp, cfmt.indexfont.name, 1); }) +
+      "%%BeginSetup\n" + written_by([](FILE* fp) {
+        define_text_encoding(fp);
+        define_font(fp, cfmt.indexfont.name, 1);
+      }) +
       "\n/T {translate} bind def\n/M {moveto} bind def\n/S {show} bind def\n" +
       written_by([](FILE* fp) { def_misc(fp); }) +
       "%%EndSetup\n\n"

@@ -1,9 +1,12 @@
 // Text strings and fonts: the width table, the escape conversion, font calls and margins.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "draw/library.h"
 #include "input/fields.h"
 #include "output/fonts.h"
 #include "output_fixture.h"
@@ -191,13 +194,21 @@ TEST_F(FontsTest, PrintedWidthIsTheWidthTheFontPrints) {
       {"Times-Bold", 18, "The Wind That Shakes the Barley"},
       {"Times-Italic", 11, "arranged for the fiddle by Somebody (Cork, 1923)"},
       {"Times-BoldItalic", 14, "WMQ amwrst \\\"Ol\\'e"},
+      {"Helvetica", 12, "C-7 D-"},                      {"Helvetica-Bold", 12, "Ab-6"},
   };
-  std::string ps = "%!PS\n";
+  // encoded as the documents encode them, where "-" is the hyphen
+  char* encoding = nullptr;
+  size_t encoding_size = 0;
+  FILE* mem = open_memstream(&encoding, &encoding_size);
+  define_text_encoding(mem);
+  std::fclose(mem);
+  std::string ps = "%!PS\n" + std::string(encoding, encoding_size);
+  std::free(encoding);
   for (const auto& c : cases) {
     std::string body;
     tex_str(c.text, body, nullptr);
     ps += strfmt("/%s findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} "
-                 "forall /Encoding ISOLatin1Encoding def currentdict end /M-ISO exch definefont "
+                 "forall /Encoding ISOLatin1Text def currentdict end /M-ISO exch definefont "
                  "%.1f scalefont setfont (%s) stringwidth pop =\n",
                  c.font, c.size, body.c_str());
   }
