@@ -1,6 +1,7 @@
 #include "layout/staves.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "draw/extents.h"
 #include "format/format.h"
@@ -67,8 +68,75 @@ std::string label_of(int v) {
   return "";
 }
 
+// The widest a line of a voice label may be on this line (fit_labels); no limit at first.
+float label_limit = std::numeric_limits<float>::infinity();
+
+// Width in points of one line of a label in the voice-label font.
+float line_width(const std::string& line) { return printed_width(line, cfmt.voicefont); }
+
+// The words of a line cut into lines of at most width each: as many words on a line as fit,
+// and a word wider than that on a line of its own.
+std::vector<std::string> fill_words(const std::vector<std::string>& words, float width) {
+  std::vector<std::string> lines;
+  for (const std::string& w : words) {
+    if (!lines.empty() && line_width(lines.back() + " " + w) <= width) lines.back() += " " + w;
+    else lines.push_back(w);
+  }
+  return lines;
+}
+
+// A line of text cut at character boundaries (never inside a UTF-8 sequence) into pieces of at
+// most width each, at least one character a piece.
+void cut_word(const std::string& word, float width, std::vector<std::string>& out) {
+  std::string piece;
+  for (size_t i = 0; i < word.size();) {
+    size_t n = 1;  // the bytes of the character at i
+    while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) n++;
+    const std::string next = piece + word.substr(i, n);
+    if (!piece.empty() && line_width(next) > width) {
+      out.push_back(piece);
+      piece = word.substr(i, n);
+    } else {
+      piece = next;
+    }
+    i += n;
+  }
+  out.push_back(piece);
+}
+
+// One line of a label broken into lines no wider than limit: at its blanks, into as few lines
+// as fit and those as even as they go; a word longer than a line is cut.
+void wrap_line(const std::string& line, float limit, std::vector<std::string>& out) {
+  if (line_width(line) <= limit) {
+    out.push_back(line);
+    return;
+  }
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : line + " ") {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  // The narrowest width that still takes no more lines than the limit does.
+  const size_t count = fill_words(words, limit).size();
+  float lo = 0, hi = limit;
+  for (int step = 0; step < 20; step++) {
+    const float mid = (lo + hi) / 2;
+    if (fill_words(words, mid).size() <= count) hi = mid;
+    else lo = mid;
+  }
+  for (const std::string& l : fill_words(words, hi)) {
+    if (line_width(l) <= limit) out.push_back(l);
+    else cut_word(l, limit, out);
+  }
+}
+
 // The label split into its lines at each backslash (the backslash and the character after it
-// are dropped).
+// are dropped), and lines wider than label_limit broken further.
 std::vector<std::string> label_lines(const std::string& label) {
   std::vector<std::string> lines;
   std::string line;
@@ -78,12 +146,23 @@ std::vector<std::string> label_lines(const std::string& label) {
       continue;
     }
     if (i + 1 >= label.size()) break;  // nothing follows the backslash
-    lines.push_back(line);
+    wrap_line(line, label_limit, lines);
     line.clear();
     i++;
   }
-  lines.push_back(line);
+  wrap_line(line, label_limit, lines);
   return lines;
+}
+
+// Whether voice v's label stands beside its own staff: always without a brace; with one, when
+// another drawn voice of the brace has a label of its own. Otherwise the label names the
+// braced staves and stands at the brace's middle.
+bool beside_own_staff(int v) {
+  const int count = voice[v].brace;
+  if (count <= 0) return true;
+  for (int u = v + 1; u < v + std::min(count, nvoice - v); u++)
+    if (voice[u].draw && !label_of(u).empty()) return true;
+  return false;
 }
 
 // Where the labels of a system stand, left of the staves: the gap d between a label and its
@@ -120,13 +199,29 @@ float label_room() {
   };
   for (int v = 0; v < nvoice; v++) {
     const VCESPEC& vc = voice[v];
-    if (vc.draw && vc.brace == 0) reach(label_of(v), -p.xl);
-    if (vc.brace > 0) {
-      const Group g = group_of(v, vc.brace, level);
-      if (g.drawn > 0 && (g.drawn >= 2 || vc.brace == 1 || vc.draw)) reach(label_of(v), -p.xb);
+    if (beside_own_staff(v)) {
+      if (vc.draw) reach(label_of(v), -p.xl);
+      continue;
     }
+    const Group g = group_of(v, vc.brace, level);
+    if (g.drawn > 0 && (g.drawn >= 2 || vc.brace == 1 || vc.draw)) reach(label_of(v), -p.xb);
   }
   return -left;
+}
+
+float fit_labels(float room) {
+  label_limit = std::numeric_limits<float>::infinity();
+  float need = label_room();
+  if (need <= room) return need;
+  // The widest line may take the room less the gap to the staff; should the labels still reach
+  // further (a brace's label stands further in), the lines are made narrower by the excess.
+  label_limit = std::max(room - label_place().d, 1.0f);
+  need = label_room();
+  for (int step = 0; step < 4 && need > room + 0.01f && label_limit > 1; step++) {
+    label_limit = std::max(label_limit - (need - room), 1.0f);
+    need = label_room();
+  }
+  return need;
 }
 
 int is_topvc(int jv) {
@@ -165,9 +260,7 @@ float voice_label(FILE*, const std::string& label, float h, float xc, float dx0,
   float wmax = 0;
   for (int k = 0; k < n; k++) {
     std::string text;
-    float w = 0;
-    tex_str(lines[k], text, &w);
-    w *= size;
+    const float w = printed_width(lines[k], cfmt.voicefont, &text);
     wmax = std::max(wmax, w);
     if (!job) continue;
     const float x = xc + w / 2 > dx0 ? dx0 - w / 2 : xc;
@@ -195,7 +288,7 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
   const LabelPlace place = label_place();
   const float d = place.d, xl = place.xl, xb = place.xb;
   for (int v = 0; v < nvoice; v++)
-    if (voice[v].draw && voice[v].brace == 0)
+    if (voice[v].draw && beside_own_staff(v))
       voice_label(fp, label_of(v), hsys - htab[v], -xl, -d, 1);
   for (int v = 0; v < nvoice; v++) {
     const VCESPEC& vc = voice[v];
@@ -213,7 +306,8 @@ void mstave_deco(FILE* fp, int ip1, int ip2, float wid0, float hsys, const std::
           reach_x(BRACE_X - BRACE_REACH_LEFT, BRACE_X);
         }
         // the label of a voice left out goes with it, unless it names the braced staves
-        if (braced || vc.draw) voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
+        if ((braced || vc.draw) && !beside_own_staff(v))
+          voice_label(fp, label_of(v), yc - 12, -xb, -d, 1);
       }
     }
     if (vc.bracket > 0) {

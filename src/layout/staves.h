@@ -21,6 +21,11 @@ void drawSysBars(FILE* fp, int ip1, int ip2, float wid0, float h1, float dh);
 /// indented line, else the short names when several voices are drawn): the room its staves must
 /// be moved right by to keep the labels inside the margins. 0 without labels.
 float label_room();
+/// Keeps the labels of the next system within room left of its staves: a label line that would
+/// reach further is broken into lines at its blanks (a word longer than a line is cut). Returns
+/// the room the labels then take, label_room().
+float fit_labels(float room);
 /// Measures (job 0) or draws (job 1) a voice label at height h, centred at xc but with its right
-/// edge no further right than dx0; a backslash starts a new line. Returns the widest line's width.
+/// edge no further right than dx0; a backslash starts a new line, and so does a blank where a
+/// line is wider than fit_labels allows. Returns the widest line's width.
 float voice_label(FILE* fp, const std::string& label, float h, float xc, float dx0, int job);

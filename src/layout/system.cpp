@@ -193,10 +193,10 @@ void write_system(FILE* fp, int ip1, int ip2, float wid0, float len, float inden
 
 // How far the staves of the next system start right of the left margin: the first line of a
 // tune by the format's indent, and every line by what its voice labels need, up to a share of
-// the staff width (a longer label hangs into the margin).
+// the staff width (a longer label is broken into lines to fit).
 float line_indent() {
   const float first = do_indent ? cfmt.indent : 0;
-  const float labels = std::min(label_room(), MAX_LABEL_SHARE * cfmt.staffwidth / staff_scale());
+  const float labels = fit_labels(MAX_LABEL_SHARE * cfmt.staffwidth / staff_scale());
   return std::max({first, labels, 0.0f});
 }
 

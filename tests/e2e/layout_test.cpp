@@ -234,6 +234,100 @@ TEST(LayoutE2E, VoiceLabelsStayInsideTheMargin) {
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
 }
 
+// The lines of the voice labels shown, in order, with where they stand: " x y M (text) cshow".
+struct LabelLine {
+  double x = 0, y = 0;
+  std::string text;
+};
+
+std::vector<LabelLine> label_lines_of(const std::string& ps) {
+  std::vector<LabelLine> out;
+  static const std::regex line(" (-?[0-9.]+) (-?[0-9.]+) M \\(([^)]*)\\) cshow\n");
+  for (auto it = std::sregex_iterator(ps.begin(), ps.end(), line); it != std::sregex_iterator(); ++it)
+    out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+  return out;
+}
+
+// A name too wide for the room labels may take (40 % of the staff) is broken into lines at its
+// blanks, and a single word too long for a line is cut: every label stays on the paper, and no
+// word is lost.
+TEST(LayoutE2E, VoiceNamesTooWideForTheirRoomBreakIntoLines) {
+  const struct {
+    const char* tune;
+    std::string name;
+    bool cut;  // one word, cut into pieces
+  } cases[] = {
+      {"1", "Violino primo con sordino e molto espressivo, ma non troppo, sempre cantabile", false},
+      {"2", "Donaudampfschifffahrtsgesellschaftskapitaenswitwenrentenversicherung", true},
+  };
+  const double margin = 42.52, width = 510.24;  // the standard left margin and staff width
+  for (const auto& c : cases) {
+    ScratchDir d;
+    const RunResult r =
+        run_notaset({fixture("layout_labels_too_wide.abc"), c.tune, "+o", "out.ps"}, "", {}, d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+    const std::string ps = pages_of(read_file(d.file("out.ps")));
+    const std::vector<std::vector<double>> ink = gs_bbox(d.file("out.ps"));
+    ASSERT_EQ(ink.size(), 1u);
+    EXPECT_GE(ink[0][0], margin - 1) << c.name;
+    EXPECT_LE(ink[0][0], margin + 1) << c.name << ": the broken label starts at the margin";
+    const std::regex shift("setlinewidth\n ([0-9.]+) 0 T ");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(ps, m, shift)) << ps;
+    EXPECT_LE(SCALE * std::stod(m[1]), 0.4 * width + 0.01) << c.name;
+    // the first label's lines, before the second voice's name, make up the whole name
+    std::string joined;
+    int lines = 0;
+    for (const LabelLine& l : label_lines_of(ps)) {
+      if (l.text == "Violoncello" || l.text == "Bass") break;
+      joined += (joined.empty() || c.cut ? "" : " ") + l.text;
+      lines++;
+    }
+    EXPECT_EQ(joined, c.name);
+    EXPECT_GE(lines, 2) << c.name;
+  }
+}
+
+// Labels of a brace: where both voices are named, each name stands beside its own staff, as
+// the labels of voices without a brace do; a name for the whole brace, the other voice having
+// none, stands at the brace's middle.
+TEST(LayoutE2E, BraceLabelsStandBesideTheirOwnStaves) {
+  const struct {
+    const char* tune;
+    std::vector<const char*> labels;  // of the first system, then of the second, top to bottom
+    bool middle;                      // one label for the brace, at its middle
+  } cases[] = {
+      {"1", {"Right hand", "Left hand", "RH", "LH"}, false},
+      {"2", {"Piano", "Pno."}, true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir d;
+    const RunResult r =
+        run_notaset({fixture("layout_brace_labels.abc"), c.tune, "+o", "out.ps"}, "", {}, d.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+    const std::string ps = pages_of(read_file(d.file("out.ps")));
+    const std::vector<Staff> staves = staves_of(ps);
+    ASSERT_EQ(staves.size(), 4u) << ps;
+    const std::vector<LabelLine> shown = label_lines_of(ps);
+    ASSERT_EQ(shown.size(), c.labels.size()) << ps;
+    for (size_t k = 0; k < shown.size(); k++) {
+      EXPECT_EQ(shown[k].text, c.labels[k]);
+      // labels are drawn in the system's last staff; a one-line label stands 8 over the
+      // bottom line of the staff it names, the brace's label 12 under its middle (+ 8)
+      const size_t per_system = c.labels.size() / 2;
+      const int line = static_cast<int>(k / per_system) + 1;
+      const std::vector<Staff> sys = system_of(staves, line);
+      ASSERT_EQ(sys.size(), 2u);
+      const double y = sys[1].y + SCALE * shown[k].y;
+      const double expected = c.middle ? (sys[0].y + sys[1].y + SCALE * 24) / 2 - SCALE * 4
+                                       : sys[k % per_system].y + SCALE * 8;
+      EXPECT_NEAR(y, expected, 0.05) << shown[k].text;
+    }
+  }
+}
+
 TEST(LayoutE2E, SelectedVoicesOnly) {
   ScratchDir d;
   const RunResult r =
