@@ -164,6 +164,7 @@ void body_field(FILE* fp, int type) {
     case PARTS:
       outMusic(fp);
       write_parts(fp);
+      block_after_label = !info.parts.empty();
       break;
     case KEY:
     case METER:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "draw/bars.h"
@@ -128,6 +129,7 @@ float opening_width() {
 // The staff written last in the block, which the next staff keeps clear of.
 struct StaffAbove {
   bool drawn = false;  // none yet: the next staff is the block's first
+  bool label = false;  // and it stands under a part label
   STAFF_REACH reach;   // what its drawing reached
   float gap = 0;       // from its bottom line down to the present position, in staff points
   float indent = 0;    // how far its x lie right of the staff's start
@@ -137,8 +139,13 @@ struct StaffAbove {
 // room above its top line: so far that its ink keeps STAFF_CLEARANCE from the ink of the staff
 // above (its texts TEXT_CLEARANCE), and, for the first staff of a block, that nothing of it
 // rises over the position where it starts (the heading or the text before it ends there).
+// Under a part label the first staff also rises until its ink, its top line at least, reaches
+// that position (negative room).
 float extra_room(const StaffAbove& above, const STAFF_REACH& r, float room, float indent) {
-  if (!above.drawn) return std::max(0.0f, r.highest - STAFF_HEIGHT - room);
+  if (!above.drawn) {
+    const float over = std::max(r.highest, static_cast<float>(STAFF_HEIGHT)) - STAFF_HEIGHT - room;
+    return above.label ? over : std::max(0.0f, over);
+  }
   return reach_overlap(above.reach, r, above.gap + room, indent - above.indent, STAFF_CLEARANCE,
                        TEXT_CLEARANCE);
 }
@@ -200,11 +207,12 @@ float line_indent() {
   return std::max({first, labels, 0.0f});
 }
 
-// Sets the block staff line by staff line.
-void write_lines(FILE* fp) {
+// Sets the block staff line by staff line; after_label: the block starts under a part label.
+void write_lines(FILE* fp, bool after_label) {
   const int end = xp_end();
   int ip1 = xp[0].next;
   StaffAbove above;
+  above.label = after_label;
   while (ip1 != end) {
     ip1 = contract_ksigs(ip1);
     if (ip1 == end) break;  // only clef, key or meter changes were left
@@ -264,7 +272,10 @@ int vc_select() {
   return selected;
 }
 
+bool block_after_label = false;
+
 void outMusic(FILE* fp) {
+  const bool after_label = std::exchange(block_after_label, false);
   end_music_block();
   for (int v = 0; v < nvoice; v++) {
     VCESPEC& vc = voice[v];
@@ -292,7 +303,7 @@ void outMusic(FILE* fp) {
   set_xpwid();
   set_spaces();
   if (make_audio) output_audio();
-  write_lines(fp);
+  write_lines(fp, after_label);
   end_block();
 }
 

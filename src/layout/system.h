@@ -12,6 +12,12 @@
 /// first page are written to fp. At verbosity above 1 the parsed symbols are listed on standard
 /// error first.
 void outMusic(FILE* fp);
+/// Set when a part label has just been written under the music before: the first staff of the
+/// next block rises as close under the label as its ink allows, so that a label keeps one
+/// distance from the music under it, whatever that reaches up to and however many voices the
+/// system has. Any block, with music or without, takes it and clears it (the end of a tune
+/// sets the block left, so the flag never passes to the next tune).
+extern bool block_after_label;
 /// Applies the voice selection of -V ("1,3-4") to the voices' select flags and returns the
 /// number of voices selected; without a selection every voice keeps its flag. A selection with
 /// anything but numbers, "," and "-" ends the run with "Bad voice selection: -V " and the text.

@@ -328,6 +328,43 @@ TEST(LayoutE2E, BraceLabelsStandBesideTheirOwnStaves) {
   }
 }
 
+// A part label stands as far over the music under it whether that music reaches up to its
+// chord symbols or stays in the staff, with one voice or two (a label over a two-voice system
+// without chord symbols stood three times as far from it).
+TEST(LayoutE2E, PartLabelsStandOneDistanceOverTheirMusic) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("layout_part_labels.abc"), "+o", "out.ps"}, "", {}, d.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok);
+  const std::string ps = pages_of(read_file(d.file("out.ps")));
+  // the baseline of each label on the page, from the moves before it
+  std::vector<double> labels;
+  std::istringstream in(ps);
+  double y = 0, dy = 0;
+  for (std::string l; std::getline(in, l);) {
+    char t = 0;
+    if (std::sscanf(l.c_str(), "0 %lf %c", &dy, &t) == 2 && t == 'T' && l.rfind("0 ", 0) == 0) y += dy;
+    if (l.find(" M (A) rshow") != std::string::npos || l.find(" M (B) rshow") != std::string::npos ||
+        l.find(" M (C) rshow") != std::string::npos || l.find(" M (D) rshow") != std::string::npos)
+      labels.push_back(y);
+  }
+  const std::vector<Staff> staves = staves_of(ps);
+  ASSERT_EQ(labels.size(), 4u) << ps;
+  ASSERT_EQ(staves.size(), 6u) << ps;
+  // the first staff under each label, and the top of its ink: the chord symbols' capitals, or
+  // the treble clef's top (Ghostscript measures 33.6)
+  const double chords = 38 + 0.72 * 12, clef = 33.6;
+  const struct {
+    size_t staff;
+    double top;
+  } under[] = {{0, chords}, {1, clef}, {2, clef}, {4, chords}};
+  std::vector<double> gaps;
+  for (size_t k = 0; k < 4; k++)
+    gaps.push_back(labels[k] - (staves[under[k].staff].y + SCALE * under[k].top));
+  for (size_t k = 1; k < 4; k++) EXPECT_NEAR(gaps[k], gaps[0], 0.5) << "label " << k;
+  EXPECT_GT(gaps[0], 5);
+}
+
 TEST(LayoutE2E, SelectedVoicesOnly) {
   ScratchDir d;
   const RunResult r =
