@@ -407,15 +407,19 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
     else y1 = y2 - a * (x2 - x1);
   }
 
-  // The outer end is pulled in towards the middle.
+  // The outer end is pulled in towards the middle and lowered. An end at a note moves out
+  // towards the note's own x instead, back over the inset, so that a steep slur ends over (or
+  // under) its note.
   const float dy = std::clamp(y2 - y1, -8.0f, 8.0f);
   const float z = std::fabs(dy);
+  const float pull1 = sym[k1].type == NOTE ? -std::min(0.5f * z, addx) : 0.5f * z;
+  const float pull2 = sym[k2].type == NOTE ? -std::min(0.5f * z, addx) : 0.5f * z;
   if (dy > 0) {
-    if (s > 0) { x2 -= 0.5f * z; y2 -= 0.3f * z; }
-    else { x1 += 0.5f * z; y1 += 0.3f * z; }
+    if (s > 0) { x2 -= pull2; y2 -= 0.3f * z; }
+    else { x1 += pull1; y1 += 0.3f * z; }
   } else {
-    if (s > 0) { x1 += 0.5f * z; y1 -= 0.3f * z; }
-    else { x2 -= 0.5f * z; y2 += 0.3f * z; }
+    if (s > 0) { x1 += pull1; y1 -= 0.3f * z; }
+    else { x2 -= pull2; y2 += 0.3f * z; }
   }
   if (x2 - x1 < MIN_SPAN) return;
 

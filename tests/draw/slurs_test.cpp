@@ -414,13 +414,13 @@ TEST(Slurs, EveryTieAndChordSlurOfAFullChordIsDrawn) {
 
 TEST(Slurs, SlurOverNotes) {
   // Two unbeamed notes with stems up: the slur goes below, from 6 under the heads, inset by
-  // 0.04 of the span and pulled in at its outer (higher) end.
+  // 0.04 of the span at its inner (higher) end and under its note at the outer end.
   set_line({single(100, E), single(130, G)});
   slur(0, 1);
   drawAllPhrasings();
   std::vector<Curve> k = curves();
   ASSERT_EQ(k.size(), 1u) << written();
-  EXPECT_NEAR(k[0].x1, 104.2, 0.051);
+  EXPECT_NEAR(k[0].x1, 100, 0.051);
   EXPECT_NEAR(k[0].y1, -4.8, 0.051);
   EXPECT_NEAR(k[0].x2, 128.8, 0.051);
   EXPECT_NEAR(k[0].y2, -0.6, 0.051);

@@ -184,3 +184,26 @@ TEST(Curves, ASlurPassesOverTheHeadsUnderIt) {
     }
   }
 }
+
+TEST(Curves, ASlurEndsOverItsNotes) {
+  // Steep slurs to and from a high or low note, and gentle ones: the end at the note lying
+  // further out (the end the slur rises or falls to) stands over (or under) the note's head,
+  // not beside it, and outside the head.
+  const char* lines[] = {"(c2 B2 A2 g'2)|", "(G,2 C2 E2 c'2)|", "(e'2 c2 B2 A2)|", "(E2 G2) z4|",
+                         "(A,2 c2) z4|"};
+  for (const char* music : lines) {
+    const std::string pages = pages_for(music);
+    const std::vector<std::vector<double>> sl = inner_curves(pages);
+    ASSERT_EQ(sl.size(), 1u) << music;
+    const std::vector<double>& k = sl[0];
+    const int s = k[3] > k[1] ? 1 : -1;
+    std::vector<std::pair<double, double>> heads = head_centres(pages);
+    std::sort(heads.begin(), heads.end());
+    ASSERT_GE(heads.size(), 2u) << music;
+    const bool last = s * (heads.back().second - heads.front().second) > 0;
+    const auto [hx, hy] = last ? heads.back() : heads.front();
+    const double x = last ? k[6] : k[0], y = last ? k[7] : k[1];
+    EXPECT_LE(std::fabs(x - hx), 3.3) << music << ": over the head";
+    EXPECT_GE(s * (y - hy), 2.6) << music << ": outside the head";
+  }
+}
