@@ -192,6 +192,8 @@ double dot_offset(const SYMBOL& s, int y) {
   return dotx;
 }
 
+int dot_rise(int y) { return on_line(y) ? 3 : 0; }
+
 void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
   const int y = head_y(s, m);
   const double shhd = s.shhd[m];
@@ -206,7 +208,7 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m) {
   }
 
   if (s.dots > 0) {
-    const double doty = on_line(y) ? 3 : 0;  // a head on a line has its dots in the space above
+    const double doty = dot_rise(y);
     double dotx = dot_offset(s, y) - shhd;   // from the head, which is displaced by shhd
     for (int k = 0; k < s.dots; k++, dotx += DOT_STEP) a2b(" %.1f %.1f dt", dotx, doty);
     reach_box(x + shhd, x + shhd + dotx, y + doty - 1.5, y + doty + 1.5);

@@ -26,6 +26,9 @@ void drawBasicNote(double x, double w, double d, const SYMBOL& s, int m);
 /// Distance from the x of note s to the centre of the first dot of its head at height y (the
 /// dots of all heads of a chord line up).
 double dot_offset(const SYMBOL& s, int y);
+/// Height of the dots of a head at y over the head: a head on a line has them in the space
+/// above.
+int dot_rise(int y);
 constexpr double DOT_STEP = 3.5;    ///< distance of one dot from the next
 constexpr double DOT_RADIUS = 1.2;  ///< radius of a dot
 /// Writes the decorations of s (last to first: marks at the head, then marks above). Returns

@@ -30,6 +30,15 @@ constexpr float MAX_HEIGHT = 50;     // the largest bulge of a slur
 constexpr float NOTE_GAP = 2.5;      // a slur passes this far beyond the notes between its ends
 constexpr float MAX_RAISE = 40;      // ... its control points rising at most this much for it
 constexpr float END_LIFT = 6;        // the ends of a slur rise at most this much over its notes
+constexpr int STAFF_TOP = 24;             // the top line of the staff (the bottom one is at 0)
+constexpr float END_CLEAR = 1.5f;         // a tie's ends keep this far from a staff line's middle,
+constexpr float LINE_CLEAR = 1.0f;        // ... and the edges of its middle this far
+constexpr float TIE_MIDDLE = 0.75f;       // the outer edge of a tie's middle beyond its inner edge
+constexpr float OUTER_TIE_LEAST = 3.8f;   // a tie beyond its heads keeps its ends this far from them
+constexpr float DOTTED_TIE_LEAST = 5.2f;  // ... over the dots of a head on a line, this far
+constexpr float INNER_TIE_END = 1.5f;     // a tie between heads ends this far back in its space
+constexpr float INNER_TIE_BULGE = 6.5f;   // ... and bulges at most this much
+constexpr float DOT_CLEAR = 0.8f;         // a tie passing a dot keeps this far from it
 
 // What a voice's slurs and ties that leave a staff line hand to its next line, so that each
 // keeps its direction there.
@@ -534,10 +543,78 @@ bool meets_repeat_dots(int h, float s) {
   return std::max(near, far) > 9 - DOT_RADIUS && std::min(near, far) < 15 + DOT_RADIUS;
 }
 
+// Whether another head of chord c lies beyond the head at height h in direction s: a tie of
+// that head in direction s runs between the heads.
+bool head_beyond(const SYMBOL& c, int h, float s) {
+  for (int m = 0; m < heads(c); m++)
+    if (s * static_cast<float>(head_y(c, m) - h) > 0) return true;
+  return false;
+}
+
+// The middle of the space a tie between the heads of a chord lies in: the head's own space, or
+// for a head on a line the space next to it in direction s.
+float tie_space(int h, float s) {
+  return static_cast<float>(h) + (h % 6 == 0 ? 3 * s : 0);
+}
+
+// Whether a tie with its ends at heights y1 and y2 and the inner edge of its middle at mid, in
+// direction s, keeps its ends and its middle off the staff lines.
+bool off_staff_lines(float y1, float y2, float mid, float s) {
+  const float lo = std::min(mid, mid + s * TIE_MIDDLE) - LINE_CLEAR;
+  const float hi = std::max(mid, mid + s * TIE_MIDDLE) + LINE_CLEAR;
+  for (int l = 0; l <= STAFF_TOP; l += 6) {
+    const float line = static_cast<float>(l);
+    if (std::fabs(y1 - line) < END_CLEAR || std::fabs(y2 - line) < END_CLEAR) return false;
+    if (line > lo && line < hi) return false;
+  }
+  return true;
+}
+
+// The least vertical move of the tie k in direction s that keeps its ends and middle off the
+// staff lines: outwards, or back towards its heads by at most back. 0 when none is found.
+float staff_line_move(const Curve& k, float s, float back) {
+  const float mid = bezier(0.5f, k.y1, k.yy1, k.yy2, k.y2);
+  for (int i = 0; i <= 60; i++) {
+    const float d = 0.1f * static_cast<float>(i);
+    if (off_staff_lines(k.y1 + s * d, k.y2 + s * d, mid + s * d, s)) return s * d;
+    if (d <= back && off_staff_lines(k.y1 - s * d, k.y2 - s * d, mid - s * d, s)) return -s * d;
+  }
+  return 0;
+}
+
+// Whether the tie k in direction s passes through or close by a dot of chord c.
+bool meets_dots(const SYMBOL& c, const Curve& k, float s) {
+  const float r = static_cast<float>(DOT_RADIUS);
+  for (int m = 0; m < heads(c) && c.dots > 0; m++) {
+    const int h = head_y(c, m);
+    const float dy = static_cast<float>(h + dot_rise(h));
+    for (int j = 0; j < c.dots; j++) {
+      const float dx = c.x + static_cast<float>(dot_offset(c, h) + j * DOT_STEP);
+      if (dx + r < k.x1 || dx - r > k.x2) continue;
+      const float y = curve_height_at(k, std::clamp(dx, k.x1, k.x2));
+      const float near = std::min(std::fabs(dy - y), std::fabs(dy - y - s * TIE_MIDDLE));
+      const bool across = (dy - y) * s > 0 && (dy - y) * s < TIE_MIDDLE;
+      if (across || near < r + DOT_CLEAR) return true;
+    }
+  }
+  return false;
+}
+
+// Where a tie leaving chord c starts when it starts after the dots of all its heads.
+float after_dots(const SYMBOL& c) {
+  double last = 0;
+  for (int m = 0; m < heads(c); m++) last = std::max(last, dot_offset(c, head_y(c, m)));
+  return c.x + static_cast<float>(last + (c.dots - 1) * DOT_STEP + DOT_RADIUS) + DOT_GAP;
+}
+
 // One tie or chord slur in direction s: from head m1 of k1 to head m2 of k2 (job 0), leaving
 // head m1 of k1 for the symbol `cut` (job 2; 30 points past the note when that is the note
-// itself), or arriving at it from `cut` (job 1). A tie above a dotted note on a line rises
-// over the dots; above one on a space it starts after them, room allowing.
+// itself), or arriving at it from `cut` (job 1).
+// A tie beyond the heads of its chords starts and ends 4 or more from its heads; one between
+// them lies in the space of its head (its own, or the next one in its direction for a head on
+// a line), flatter. Either starts clear of every dot of its chord (after them, room allowing),
+// and keeps its ends and its middle off the staff lines. A tie above a dotted note on a line
+// rises over the dots; above one on a space it starts after them, room allowing.
 void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
   const SYMBOL& a = sym[k1];
   const SYMBOL& b = sym[k2];
@@ -560,24 +637,50 @@ void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
   const float addy = std::min(0.02f * (x2 - x1), 3.0f);
   x1 += 3 + addx;
   x2 -= 3 + addx;
-  if (s > 0 && a.stem > 0) x1 += 1.5f;
-  if (s < 0 && b.stem < 0) x2 -= 1.5f;
-
   const int h1 = head_y(a, m1), h2 = head_y(b, m2);
+  const bool between = head_beyond(a, h1, s) || head_beyond(b, h2, s);
+  // A stem beside the tie's ends: one between the heads passes it on either side.
+  if ((s > 0 || between) && a.stem > 0) x1 += 1.5f;
+  if ((s < 0 || between) && b.stem < 0) x2 -= 1.5f;
+
   float y1 = static_cast<float>(h1) + s * (addy + 4);
   float y2 = static_cast<float>(h2) + s * (addy + 4);
-  if (s > 0 && h2 % 6 == 0 && a.dots > 0) {
+  float least = OUTER_TIE_LEAST;  // how near its heads a tie beyond them may come
+  if (between) {
+    y1 = tie_space(h1, s) - s * INNER_TIE_END;
+    y2 = tie_space(h2, s) - s * INNER_TIE_END;
+  } else if (s > 0 && h2 % 6 == 0 && a.dots > 0) {
     // a tie above dotted notes on a line clears the dots
     y1 = y2 = static_cast<float>(h2) + addy + 5.5f;
     x1 -= 2;
     x2 += 2;
+    least = DOTTED_TIE_LEAST;
   } else if (s > 0 && job != 1 && a.dots > 0) {
-    const float after = a.x + static_cast<float>(dot_offset(a, h1) + (a.dots - 1) * DOT_STEP +
-                                                 DOT_RADIUS) + DOT_GAP;
+    const float after = after_dots(a);
     if (x2 - after >= TIE_ROOM) x1 = std::max(x1, after);
   }
+
+  // The curve, moved off the staff lines (a tie between the heads lies in its space already).
+  const auto place = [&]() {
+    const float bulge = 0.04f * (x2 - x1) + 5;
+    Curve k = slur_curve(x1, y1, x2, y2, s * (between ? std::min(bulge, INNER_TIE_BULGE) : bulge));
+    if (!between) {
+      const float back = s * (y1 - static_cast<float>(h1)) - least;
+      const float move = staff_line_move(k, s, std::max(back, 0.0f));
+      k = slur_curve(x1, y1 + move, x2, y2 + move, s * bulge);
+    }
+    return k;
+  };
   if (x2 - x1 < MIN_SPAN) return;
-  outSlur(x1, y1, x2, y2, s, s * (0.04f * (x2 - x1) + 5), 0);
+  Curve k = place();
+  if (job != 1 && a.dots > 0 && meets_dots(a, k, s)) {
+    const float after = after_dots(a);
+    if (x2 - after >= TIE_ROOM && after > x1) {
+      x1 = after;
+      k = place();
+    }
+  }
+  write_curve(k, s, 0);  // the texts written after it go over the ink it leaves
 }
 
 // Direction of the tie or chord slur leaving head m of k1 for k2: away from the other notes of

@@ -11,6 +11,7 @@
 
 #include "common/harness.h"
 #include "draw/beams.h"
+#include "draw/notes.h"
 #include "line_fixture.h"
 #include "support/printf.h"
 #include "support/text.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int C = 16, E = 18, F = 19, G = 20, A = 21, B = 22, c = 23, d = 24, e = 25, g = 27;
+constexpr int C = 16, D = 17, E = 18, F = 19, G = 20, A = 21, B = 22, c = 23, d = 24, e = 25, g = 27;
 
 // The operands of SL, by meaning: the inner curve runs from (x1, y1) to (x2, y2) through the
 // control points c1 and c2.
@@ -125,16 +126,16 @@ TEST(Slurs, TiesBetweenSingleNotesAndChords) {
   // Three-note chords tied note for note: the top tie arches up, the bottom one down, the middle
   // one away from the stems.
   for (int stem : {1, -1}) {
-    set_line({chord(100, {E, G, B}, 1, stem), chord(130, {E, G, B}, 1, stem)});
+    set_line({chord(100, {F, A, c}, 1, stem), chord(130, {F, A, c}, 1, stem)});
     for (int m = 0; m < 3; m++) sym[0].ti1[m] = sym[1].ti2[m] = 1;
     drawAllSlurs();
     k = curves();
     ASSERT_EQ(k.size(), 3u);
-    EXPECT_EQ(bulge(k[0]), -1) << "E, the lowest";
-    EXPECT_EQ(bulge(k[1]), stem > 0 ? -1 : 1) << "G, the middle one";
-    EXPECT_EQ(bulge(k[2]), 1) << "B, the highest";
-    EXPECT_NEAR(k[0].y1, height_of(E) - 4.6, 0.051);
-    EXPECT_NEAR(k[2].y1, height_of(B) + 4.6, 0.051);
+    EXPECT_EQ(bulge(k[0]), -1) << "F, the lowest";
+    EXPECT_EQ(bulge(k[1]), stem > 0 ? -1 : 1) << "A, the middle one";
+    EXPECT_EQ(bulge(k[2]), 1) << "c, the highest";
+    EXPECT_NEAR(k[0].y1, height_of(F) - 4.6, 0.051);
+    EXPECT_NEAR(k[2].y1, height_of(c) + 4.6, 0.051);
   }
 
   // A tie whose pitch is missing in the next chord is dropped; a chord slur finds its end by
@@ -146,19 +147,23 @@ TEST(Slurs, TiesBetweenSingleNotesAndChords) {
   drawAllSlurs();
   k = curves();
   ASSERT_EQ(k.size(), 2u) << "the tie of E and the slur from E to A";
-  EXPECT_NEAR(k[1].y2, height_of(A) - 4.6, 0.051) << "the slur leaves the lowest note: below, to A";
+  EXPECT_EQ(bulge(k[1]), -1) << "the slur leaves the lowest note: below";
+  EXPECT_GT(k[1].y2, height_of(E) + 6) << "to A, over the E under it, in A's space";
+  EXPECT_LT(k[1].y2, height_of(A) + 3);
 }
 
 TEST(Slurs, TieOverDottedNoteOnALine) {
-  // Above a dotted note on a line the tie rises over the dot: both ends at the head + 5.5 + 0.6,
-  // 2 points further out.
+  // Above a dotted note on a line the tie rises over the dot, 2 points further out: both ends
+  // at the head + 5.5 + 0.6 and more, so that they stand off the next line.
   set_line({single(100, B, 1, -1), single(130, B, 1, -1)});
   sym[0].dots = 1;
   sym[0].ti1[0] = sym[1].ti2[0] = 1;
   drawAllSlurs();
   const std::vector<Curve> k = curves();
   ASSERT_EQ(k.size(), 1u);
-  EXPECT_NEAR(k[0].y1, 12 + 0.6 + 5.5, 0.051);
+  EXPECT_GE(k[0].y1, 18 + 1.4) << "off the line over the dot";
+  EXPECT_LE(k[0].y1, 18 + 3);
+  EXPECT_NEAR(k[0].y2, k[0].y1, 0.051);
   EXPECT_NEAR(k[0].x1, 102.2, 0.051);
   EXPECT_NEAR(k[0].x2, 127.8, 0.051);
 }
@@ -242,6 +247,109 @@ TEST(Slurs, TieOfADottedNoteStartsAfterItsDots) {
   }
 }
 
+namespace {
+
+// A point of a Bezier curve, at t.
+double bezier_at(double t, double a, double b, double c, double d) {
+  const double u = 1 - t;
+  return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+}
+
+// Where tie k falls short of standing off the staff lines: the staff line its ends come within
+// 1.4 of, or that passes within 0.9 of its middle (its inner edge there and the 0.75 beyond);
+// -1 when it stands clear.
+int line_met(const Curve& k) {
+  const int s = bulge(k);
+  const double mid = bezier_at(0.5, k.y1, k.c1y, k.c2y, k.y2);
+  for (int l = 0; l <= 24; l += 6) {
+    if (std::fabs(k.y1 - l) < 1.4 || std::fabs(k.y2 - l) < 1.4) return l;
+    if (std::fabs(mid - l) < 0.9 || std::fabs(mid + s * 0.75 - l) < 0.9 ||
+        ((l - mid) * s > 0 && (l - mid) * s < 0.75))
+      return l;
+  }
+  return -1;
+}
+
+// How close tie k comes to the dot at (x, y): from its centre to the crescent, 1 thick, where
+// it passes; far when it does not pass over or under the dot.
+double dot_distance(const Curve& k, double x, double y) {
+  if (x < k.x1 || x > k.x2) return 1e9;
+  const int s = bulge(k);
+  double best = 1e9;
+  for (int i = 0; i <= 400; i++) {
+    const double t = i / 400.0;
+    const double cx = bezier_at(t, k.x1, k.c1x, k.c2x, k.x2);
+    const double cy = bezier_at(t, k.y1, k.c1y, k.c2y, k.y2);
+    if (std::fabs(cx - x) > 1.5) continue;
+    for (double w : {0.0, 0.5, 1.0}) best = std::min(best, std::hypot(cx - x, cy + s * w - y));
+  }
+  return best;
+}
+
+}  // namespace
+
+// Ties keep their ends and their middles off the staff lines, a tie of a chord starts clear of
+// every dot of the chord, and one between the heads of a chord lies in its head's space.
+TEST(Slurs, TiesStandOffTheStaffLinesAndClearOfTheDots) {
+  // Written ties of single notes on every line and space from below the staff to above it,
+  // stems up (the tie below) and down (above), short and long: off the lines, near the heads.
+  for (int pitch = C; pitch <= 29; pitch++)
+    for (int stem : {1, -1})
+      for (float x2 : {125.0f, 190.0f}) {
+        set_line({single(100, pitch, 1, stem), single(x2, pitch, 1, stem)});
+        slur(0, 1);
+        sym[0].tie_st = sym[1].tie_end = 1;
+        drawAllPhrasings();
+        const std::vector<Curve> got = curves();
+        ASSERT_EQ(got.size(), 1u);
+        const Curve& k = got[0];
+        const std::string what = strfmt("pitch %d, stem %d, to %.0f", pitch, stem, x2);
+        EXPECT_EQ(line_met(k), -1) << what;
+        EXPECT_EQ(bulge(k), -stem) << what;
+        const double off = -stem * (k.y1 - height_of(pitch));
+        EXPECT_GE(off, 3.5) << what << ": clear of its head";
+        EXPECT_LE(off, 8.5) << what << ": near its head";
+      }
+
+  // Dotted chords tied note for note, stems up and down (the middle ties follow the stems).
+  const std::vector<std::vector<int>> chords = {
+      {F, A, d}, {E, G}, {D, F, A}, {G, B, d}, {E, G, B}, {A, c, e}, {C, E, G, c}, {c, e}};
+  for (const std::vector<int>& pitches : chords)
+    for (int stem : {1, -1}) {
+      SYMBOL a = note(100, pitches[0], 1, stem), b = note(160, pitches[0], 1, stem);
+      a.npitch = b.npitch = 0;
+      for (int p : pitches) {
+        a.pits[a.npitch++] = b.pits[b.npitch++] = p;
+        a.ymx = b.ymx = std::max(a.ymx, height_of(p));
+      }
+      a.dots = 1;
+      set_line({a, b});
+      for (int m = 0; m < sym[0].npitch; m++) sym[0].ti1[m] = sym[1].ti2[m] = 1;
+      drawAllSlurs();
+      const std::vector<Curve> got = curves();
+      ASSERT_EQ(got.size(), pitches.size());
+      for (size_t i = 0; i < got.size(); i++) {
+        const Curve& k = got[i];
+        const std::string what = strfmt("chord of %d from %d, stem %d, tie %zu", static_cast<int>(pitches.size()),
+                                        pitches[0], stem, i);
+        EXPECT_EQ(line_met(k), -1) << what;
+        for (int m = 0; m < sym[0].npitch; m++) {
+          const int h = height_of(sym[0].pits[m]);
+          const double dx = 100 + dot_offset(sym[0], h), dy = h + dot_rise(h);
+          EXPECT_GE(dot_distance(k, dx, dy), DOT_RADIUS + 0.5) << what << ": the dot of " << h;
+        }
+        // Between the heads: within one space, from its ends to its middle.
+        const int h = height_of(pitches[i]);
+        const int s = bulge(k);
+        const bool between = h != height_of(pitches.front()) && h != height_of(pitches.back());
+        if (!between) continue;
+        const double mid = bezier_at(0.5, k.y1, k.c1y, k.c2y, k.y2) + s * 0.75;
+        EXPECT_EQ(std::floor(k.y1 / 6), std::floor(mid / 6)) << what << ": in one space";
+        EXPECT_LE(std::fabs(k.y1 - h), 6) << what << ": beside its head";
+      }
+    }
+}
+
 // A repeat sign between two notes cuts their ties: a piece runs into the sign, stopping before
 // its dots where it would meet them, and the note after it receives only the ties it has.
 TEST(Slurs, TiesCutAtARepeatBetweenTwoNotes) {
@@ -271,7 +379,8 @@ TEST(Slurs, TiesCutAtARepeatBetweenTwoNotes) {
   drawAllPhrasings();
   got = curves();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_NEAR(got[0].y1, 12 + 4 + 1.6 * 0.5, 0.051) << "a tie's height, over the head";
+  EXPECT_GT(got[0].y1, 18) << "a tie over the head, off the line above it";
+  EXPECT_LT(got[0].y1, 12 + 8);
   EXPECT_NEAR(got[0].x2, 150 - 10 - 3 - 1.6, 0.051);
 }
 
@@ -309,16 +418,16 @@ TEST(Slurs, ASlurOrTieKeepsItsDirectionAcrossTheLineEnd) {
   EXPECT_EQ(bulge(got[1]), 1);
 
   // a written tie: away from the stem down, and so on the next line over a stem up
-  set_line({other(10, CLEF), single(50, B, 1, -1)});
+  set_line({other(10, CLEF), single(50, c, 1, -1)});
   sym[1].slur_st = sym[1].tie_st = 1;
   drawAllPhrasings();
-  next_line({other(10, CLEF), single(50, B, 1, 1)});
+  next_line({other(10, CLEF), single(50, c, 1, 1)});
   sym[1].slur_end = sym[1].tie_end = 1;
   drawAllPhrasings();
   got = curves();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(bulge(got[0]), 1);
-  EXPECT_NEAR(got[0].y1, 12 + 4 + 0.02 * 40, 0.051) << "a tie, over the head";
+  EXPECT_NEAR(got[0].y1, 15 + 4 + 0.02 * 40, 0.051) << "a tie, over the head";
 
   // ties between chords: the middle one follows the stems of the chord it leaves
   set_line({other(10, CLEF), chord(50, {E, B, e}, 1, -1)});
