@@ -12,6 +12,7 @@
 #include "draw/extents.h"
 #include "draw/notes.h"
 #include "layout/navigation.h"
+#include "layout/widths.h"
 #include "output/buffer.h"
 #include "parse/symbols.h"
 #include "support/diag.h"
@@ -458,6 +459,16 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
   write_curve(k, s, shift);  // the texts written after it go over the ink it leaves
 }
 
+// Where a tie or slur piece arriving from the symbol c before the line's first note starts,
+// when c is an opening signature or the inkless bar after them: ARRIVAL_GAP after their room.
+// False for a bar that is drawn (the piece starts at the bar, as inside a line).
+bool opening_start(const SYMBOL& c, float* x) {
+  const bool opening = c.type == CLEF || c.type == KEYSIG || c.type == TIMESIG ||
+                       (c.type == BAR && c.u == BAR_INVIS);
+  if (opening) *x = c.x + c.wr + ARRIVAL_GAP;
+  return opening;
+}
+
 // One slur in direction s from k1 to k2 over nn notes and rests (the steps of drawSlur).
 void draw_slur(int k1, int k2, int nn, int level, float s) {
   const SYMBOL& a = sym[k1];
@@ -466,6 +477,10 @@ void draw_slur(int k1, int k2, int nn, int level, float s) {
   float x01 = a.x + a.wr, y01 = 0, x02 = b.x, y02 = 0;
   if (n1) note_end(a, s, true, &x01, &y01);
   if (n2) note_end(b, s, false, &x02, &y02);
+  // A piece arriving from the opening signatures starts clear of them; nearer them only where
+  // the note stands close.
+  if (float open = 0; !n1 && opening_start(a, &open))
+    x01 = std::max(std::min(open, x02 - PIECE_LENGTH), a.x + a.wr + 1.5f);
   if (!n1 && !n2) {
     // Neither end is a note: the slur takes the height of its rest.
     y01 = y02 = (a.type == REST ? a.y : b.y) + 6 * s;
@@ -609,7 +624,8 @@ float after_dots(const SYMBOL& c) {
 
 // One tie or chord slur in direction s: from head m1 of k1 to head m2 of k2 (job 0), leaving
 // head m1 of k1 for the symbol `cut` (job 2; 30 points past the note when that is the note
-// itself), or arriving at it from `cut` (job 1).
+// itself), or arriving at it from `cut` (job 1; a piece from the opening signatures starts a
+// little after them).
 // A tie beyond the heads of its chords starts and ends 4 or more from its heads; one between
 // them lies in the space of its head (its own, or the next one in its direction for a head on
 // a line), flatter. Either starts clear of every dot of its chord (after them, room allowing),
@@ -642,6 +658,9 @@ void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
   // A stem beside the tie's ends: one between the heads passes it on either side.
   if ((s > 0 || between) && a.stem > 0) x1 += 1.5f;
   if ((s < 0 || between) && b.stem < 0) x2 -= 1.5f;
+  // From the opening signatures: clear of them; nearer them only where the note stands close.
+  if (float open = 0; job == 1 && opening_start(sym[cut], &open))
+    x1 = std::max(std::min(open, x2 - PIECE_LENGTH), sym[cut].x + sym[cut].wr + 1.5f);
 
   float y1 = static_cast<float>(h1) + s * (addy + 4);
   float y2 = static_cast<float>(h2) + s * (addy + 4);

@@ -1,10 +1,12 @@
 #include "layout/lines.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "format/format.h"
 #include "layout/alignment.h"
+#include "layout/widths.h"
 #include "parse/symbols.h"
 #include "support/diag.h"
 #include "support/printf.h"
@@ -13,6 +15,13 @@
 namespace {
 
 constexpr float REPEAT_PAIR_SHIFT = 7;  // a left repeat right after a right repeat moves left
+// From the room of the opening signatures to the first note's x, a tie or slur arriving there
+// takes its gap, its length, and the 3 + 3 % of its length it keeps from the head with 1.5 for a
+// stem down on that side.
+constexpr float ARRIVAL_ROOM = ARRIVAL_GAP + PIECE_LENGTH + 5.5f;
+// From the last note's x to the bar ending the line, a piece leaving the note keeps as much
+// from the head and from the bar, and 1.5 from a stem up.
+constexpr float LEAVING_ROOM = PIECE_LENGTH + 8.5f;
 
 // Per voice: 1 when the voice's last block ended on a left repeat that opens its next block.
 std::vector<int> block_repeat;
@@ -85,7 +94,43 @@ void carry_label(int v, int i) {
   }
 }
 
+// Whether a drawn voice's symbol at position k is a note that a tie or slur from before
+// arrives at (arriving) or one leaves for after it (leaving).
+bool piece_at(int k, bool arriving) {
+  for (int v = 0; v < nvoice; v++) {
+    const SYMBOL* s = voice[v].draw ? symbol_at(v, k) : nullptr;
+    if (!s || s->type != NOTE) continue;
+    if ((arriving ? s->slur_end : s->slur_st) > 0) return true;
+    for (int m = 0; m < std::clamp(s->npitch, 0, MAXHD); m++)
+      if (arriving ? s->ti2[m] || s->sl2[m] : s->ti1[m] || s->sl1[m]) return true;
+  }
+  return false;
+}
+
+// Raises the distances of position x so that it stands at least `room` after the one before.
+void raise_room(XPOS& x, float room, bool shrink) {
+  x.space = std::max(x.space, room);
+  x.stretch = std::max(x.stretch, room);
+  if (shrink) x.shrink = std::max(x.shrink, room);
+}
+
 }  // namespace
+
+void room_for_arriving_pieces(int ip1) {
+  if (ip1 != xp_end() && xp[ip1].type == NOTE && piece_at(ip1, true))
+    raise_room(xp[ip1], ARRIVAL_ROOM, true);
+}
+
+void room_for_leaving_pieces(int ip1, int ip2, float w) {
+  const int end = xp_end();
+  const int bar = xp[ip2].prec;
+  if (ip2 == ip1 || bar == ip1 || xp[bar].type != BAR || !piece_at(xp[bar].prec, false)) return;
+  // The line can still shrink to fit when its smallest distances allow it.
+  float least = 0;
+  for (int k = ip1; k != ip2 && k != end; k = xp[k].next) least += xp[k].shrink;
+  const bool shrink = least + LEAVING_ROOM - xp[bar].shrink <= w;
+  raise_room(xp[bar], LEAVING_ROOM, shrink);
+}
 
 int select_piece(int ip1) {
   const int end = xp_end();

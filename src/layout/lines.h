@@ -7,6 +7,15 @@
 /// position that ended an input line, or after cfmt.barsperstaff bars; the end marker when the
 /// music ends first.
 int select_piece(int ip1);
+/// Room for the pieces of ties and slurs at the line's ends. A piece arriving at the line's first
+/// note (at position ip1) from the line before starts ARRIVAL_GAP after the opening signatures
+/// and runs PIECE_LENGTH at least: that position gets the room for it, before the line is
+/// filled.
+void room_for_arriving_pieces(int ip1);
+/// ... and a piece leaving the last note of the line [ip1, ip2) for the bar that ends it runs
+/// PIECE_LENGTH at least: that bar stands far enough from the note, as far as the line width w
+/// lets the line still shrink to fit.
+void room_for_leaving_pieces(int ip1, int ip2, float w);
 /// Moves a left repeat that directly follows a right repeat within the line 7 points left.
 void check_bars1(int ip1, int ip2);
 /// Sets every drawn voice's carry-over fields from its bar at the end of the line [ip1, ip2):

@@ -216,6 +216,7 @@ void write_lines(FILE* fp, bool after_label) {
   while (ip1 != end) {
     ip1 = contract_ksigs(ip1);
     if (ip1 == end) break;  // only clef, key or meter changes were left
+    room_for_arriving_pieces(ip1);
     mline++;
     check_buffer(fp, SYSTEM_BUFFER);
     const float wid0 = opening_width();
@@ -223,6 +224,7 @@ void write_lines(FILE* fp, bool after_label) {
     const float width = cfmt.staffwidth / staff_scale() - wid0 - indent;
     int ip2 = select_piece(ip1);
     ip2 = check_overflow(ip1, ip2, width);
+    room_for_leaving_pieces(ip1, ip2, width);
     const float len = set_glue(ip1, ip2, width);
     check_bars1(ip1, ip2);
     check_bars2(ip1, ip2);

@@ -15,6 +15,14 @@ struct SYMBOL;
 constexpr float KEY_SIG_STEP = 6;
 /// A key signature of more accidentals than this is refused and drawn as none.
 constexpr int KEY_SIG_MOST = 7;
+/// A tie or slur arriving at the first note of a staff line from the line before starts this far
+/// after the room of the opening signatures (the x + wr of the last of them), about a staff space
+/// clear of their ink, ...
+constexpr float ARRIVAL_GAP = 4.5f;
+/// ... and runs at least this far, as does a piece leaving the line's last note for the bar that
+/// ends the line. The layout gives those notes the room for it.
+constexpr float PIECE_LENGTH = 12;
+
 /// How far the ink of a clef, key signature or time signature reaches left and right of its x.
 struct SignatureInk {
   float left = 0, right = 0;

@@ -497,7 +497,7 @@ TEST(Slurs, TiesIntoAndOutOfTheLine) {
   drawAllSlurs();
   std::vector<Curve> k = curves();
   ASSERT_EQ(k.size(), 2u) << written();
-  EXPECT_NEAR(k[0].x1, 10 + 3 + 1.6 + 1.5, 0.051) << "arriving: from the clef before the note";
+  EXPECT_GE(k[0].x1, 10 + 5 + 4) << "arriving: clear of the clef before the note";
   EXPECT_NEAR(k[0].x2, 50 - 3 - 1.6, 0.051);
   EXPECT_NEAR(k[1].x1, 100 + 3 + 1.6 + 1.5, 0.051) << "leaving: to the repeat";
   EXPECT_NEAR(k[1].x2, 140 - 3 - 1.6, 0.051);

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "common/harness.h"
+#include "support/printf.h"
 
 namespace {
 
 // The pages of the document that a tune with the given music lines gives (4/4, eighth notes,
-// C major), after checking that it typesets cleanly and that Ghostscript draws it.
-std::string pages_for(const std::string& music) {
+// in the key given), after checking that it typesets cleanly and that Ghostscript draws it.
+std::string pages_for(const std::string& music, const std::string& key = "C") {
   ScratchDir dir;
-  write_file(dir.file("t.abc"), "X:1\nT:Curves\nM:4/4\nL:1/8\nK:C\n" + music + "\n");
+  write_file(dir.file("t.abc"), "X:1\nT:Curves\nM:4/4\nL:1/8\nK:" + key + "\n" + music + "\n");
   const RunResult r = run_notaset({"t.abc", "+o", "t.ps"}, "", {}, dir.path());
   EXPECT_EQ(r.status, 0) << music;
   EXPECT_EQ(r.err.find("+++"), std::string::npos) << music << "\n" << r.err;
@@ -205,5 +206,63 @@ TEST(Curves, ASlurEndsOverItsNotes) {
     const double x = last ? k[6] : k[0], y = last ? k[7] : k[1];
     EXPECT_LE(std::fabs(x - hx), 3.3) << music << ": over the head";
     EXPECT_GE(s * (y - hy), 2.6) << music << ": outside the head";
+  }
+}
+
+namespace {
+
+// The text of staff line n (from 1) of the pages.
+std::string staff_line(const std::string& pages, int n) {
+  const size_t at = pages.find(strfmt("%% --- ln %d vc", n));
+  if (at == std::string::npos) return "";
+  return pages.substr(at, pages.find("% --- ln ", at + 1) - at);
+}
+
+// Where the ink of the last accidental of the key signature that opens a staff line ends: the
+// sign written last before the line's first note head.
+double key_signature_end(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> last;
+  double end = 0;
+  for (std::string tok; in >> tok;) {
+    if (tok == "hd" || tok == "Hd" || tok == "HD") break;
+    if ((tok == "sh0" || tok == "ft0") && last.size() >= 2)
+      end = std::stod(last[last.size() - 2]) + (tok == "sh0" ? 2.7 : 3.3);
+    last.push_back(tok);
+  }
+  return end;
+}
+
+}  // namespace
+
+TEST(Curves, PiecesAtLineEndsHaveRoom) {
+  // A tie and a slur cross line ends after a note close to the bar, on lines of four close-set
+  // bars, in keys of one to seven signs: the pieces arriving on the next line start a staff
+  // space or so after the key signature and run about two staff spaces; those leaving run
+  // about as far into the bar.
+  const char* music =
+      "CDEF GABc|dcBA GFED|CDEF GABc|dcBA GFEc-|\n"
+      "cDEF GABc|dcBA GFED|CDEF GABc|dcBA GF(Ec|\n"
+      "d)DEF GABc|dcBA GFED|CDEF GABc|dcBA GFED|";
+  for (const char* key : {"G", "E", "C#", "F", "Ab", "Cb"}) {
+    const std::string pages = pages_for(music, key);
+    for (int n = 1; n <= 3; n++) {
+      const std::string line = staff_line(pages, n);
+      const std::vector<std::vector<double>> sl = inner_curves(line);
+      ASSERT_FALSE(sl.empty()) << key << " line " << n;
+      const auto by_start = [](const auto& a, const auto& b) { return a[0] < b[0]; };
+      const auto by_end = [](const auto& a, const auto& b) { return a[6] < b[6]; };
+      if (n > 1) {
+        const std::vector<double>& arriving = *std::min_element(sl.begin(), sl.end(), by_start);
+        const double signs = key_signature_end(line);
+        ASSERT_GT(signs, 0) << key << " line " << n;
+        EXPECT_GE(arriving[0], signs + 4) << key << " line " << n << ": clear of the signature";
+        EXPECT_GE(arriving[6] - arriving[0], 10) << key << " line " << n << ": arriving";
+      }
+      if (n < 3) {
+        const std::vector<double>& leaving = *std::max_element(sl.begin(), sl.end(), by_end);
+        EXPECT_GE(leaving[6] - leaving[0], 10) << key << " line " << n << ": leaving";
+      }
+    }
   }
 }
