@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "draw/extents.h"
 #include "format/format.h"
 #include "input/fields.h"
 #include "input/reader.h"
@@ -28,6 +31,9 @@ constexpr float HEADING_TEMPO_RAISE = 5.67f;  // the heading's tempo stands 0.2 
 constexpr float HEADING_TEMPO_DROP = 8.505f;  // and leaves 0.3 cm below it
 constexpr float INSIDE_TEMPO_DROP = 2.835f;   // 0.1 cm below a tempo inside the tune
 constexpr float TEMPO_START = 18;             // where the first tempo item starts
+constexpr float TEMPO_ASIDE = 12;  // a heading's tempo keeps this far sideways from a composer line
+constexpr float TEMPO_UNDER = 2;   // or goes under the composer block, this far below its ink
+constexpr float TEMPO_HEAD_HALF = 3.5f;  // half the head of a tempo note, in the note's units
 constexpr float FIRST_BOOK_SKIP = 0.5f * CM;  // above the first book line
 constexpr float BOOK_SKIP = 0.3f * CM;        // above each later book line
 constexpr float HISTORY_SKIP = 0.5f * CM;     // above the source and each history line
@@ -93,10 +99,15 @@ void put_parts_line(FILE* fp) {
   a2b(") rshow\n");
 }
 
+/// One composer line as written: its baseline (a bposy) and where its text starts.
+struct ComposerLine {
+  float y = 0, left = 0;
+};
+
 /// Writes the composer lines, right-aligned at the staff's end, with the origin in parentheses
-/// after the last one (alone when there is no composer). Returns the height that the block and
-/// the space below it take.
-float write_composers(FILE* fp) {
+/// after the last one (alone when there is no composer), each also added to lines. Returns the
+/// height that the block and the space below it take.
+float write_composers(FILE* fp, std::vector<ComposerLine>& lines) {
   const float size = cfmt.composerfont.size;
   const int n = info.ncomp > 0 ? info.ncomp : info.orig.empty() ? 0 : 1;
   if (n == 0) {
@@ -109,10 +120,11 @@ float write_composers(FILE* fp) {
     const std::string composer = i < info.ncomp ? info.comp[i] : "";
     const bool origin = i == n - 1 && !info.orig.empty();
     const char* open = composer.empty() ? "(" : " (";  // the origin in parentheses
-    const FONTSPEC fit = fitting_font(
-        cfmt.composerfont, origin ? composer + open + info.orig + ")" : composer, false);
+    const std::string line = origin ? composer + open + info.orig + ")" : composer;
+    const FONTSPEC fit = fitting_font(cfmt.composerfont, line, false);
     if (fit.size != size) set_font(fp, fit, 0);
     bskip(size);
+    lines.push_back({bposy, cfmt.staffwidth - printed_width(line, fit)});
     a2b("%.1f 0 M (", cfmt.staffwidth);
     put_str(composer);
     if (origin) {
@@ -184,8 +196,14 @@ bool read_tempo_item(const std::string& item, const METERSTR& meter, TempoNote& 
          note_shape(static_cast<int>(note.len), head, dots, flags) == 0;
 }
 
-/// Draws the note of a tempo item, scaled to the tempo font, and its value after it.
-void draw_tempo_note(const TempoNote& note) {
+/// How far the ink of tempo items reaches: right of where they start, and over the baseline.
+struct TempoInk {
+  float right = 0, top = 0;
+};
+
+/// Draws the note of a tempo item at the current point, scaled to the tempo font, and its
+/// value after it; moves point on past it and widens ink by what it draws.
+void draw_tempo_note(const TempoNote& note, float& point, TempoInk& ink) {
   int head = 0, dots = 0, flags = 0;
   note_shape(static_cast<int>(note.len), head, dots, flags);
   const float sc = cfmt.tempofont.size * 0.55f / 10;
@@ -202,16 +220,83 @@ void draw_tempo_note(const TempoNote& note) {
     dx = x;
     x += 3.5f;
   }
+  float top = 3 + TEMPO_HEAD_HALF;  // the head stands 3 over the baseline
   if (note.len < WHOLE) {
     const float stem = 16.0f + 3.0f * static_cast<float>(std::max(0, flags - 1));
     a2b(" %.1f su", stem);
     if (flags > 0) a2b(" %.1f f%du", stem, flags);
+    top = 3 + stem;
   }
   if (flags > 0) dx = std::max(dx, 6.0f);
-  if (note.has_value)
-    a2b(" grestore %.2f 0 rmoveto (=%d) rshow\n", (dx + 18) * sc, note.value);
-  else
+  ink.top = std::max(ink.top, top * sc);
+  ink.right = std::max(ink.right, point + (15 + dx + TEMPO_HEAD_HALF) * sc);  // head or last dot
+  if (!note.has_value) {
     a2b(" grestore %.2f 0 rmoveto () rshow\n", (dx + 10) * sc);
+    point += (dx + 10) * sc;
+    return;
+  }
+  const std::string value = strfmt("=%d", note.value);
+  a2b(" grestore %.2f 0 rmoveto (%s) rshow\n", (dx + 18) * sc, value.c_str());
+  point += (dx + 18) * sc + printed_width(value, cfmt.tempofont);
+  ink.right = std::max(ink.right, point);
+  ink.top = std::max(ink.top, TEXT_ASCENT * cfmt.tempofont.size);
+}
+
+/// Draws a tempo text for the meter (write_tempo) and returns how far its ink reaches from
+/// where the tempo line starts.
+TempoInk draw_tempo(FILE* fp, const std::string& tempo, const METERSTR& meter) {
+  set_font(fp, cfmt.tempofont, 0);
+  a2b(" %.0f 0 M\n", TEMPO_START);
+  TempoInk ink;
+  float x = TEMPO_START;  // the current point
+  size_t i = 0;
+  while (i < tempo.size()) {
+    if (tempo[i] == ' ') {
+      i++;
+      continue;
+    }
+    if (tempo[i] == '"') {  // a text, up to the next double quote
+      const size_t end = std::min(tempo.find('"', i + 1), tempo.size());
+      const std::string_view text = std::string_view(tempo).substr(i + 1, end - i - 1);
+      i = end + 1;
+      if (text.empty()) continue;
+      a2b("6 0 rmoveto (");
+      put_str(text);
+      a2b(") rshow 12 0 rmoveto\n");
+      x += 6 + printed_width(text, cfmt.tempofont);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::max(ink.top, TEXT_ASCENT * cfmt.tempofont.size);
+      x += 12;
+      continue;
+    }
+    const size_t end = std::min(tempo.find(' ', i), tempo.size());
+    const std::string item = tempo.substr(i, end - i);
+    i = end;
+    TempoNote note;
+    if (read_tempo_item(item, meter, note))
+      draw_tempo_note(note, x, ink);
+    else
+      putfmt(stderr, "\n+++ invalid tempo specifier: %s\n", item.c_str());
+  }
+  return ink;
+}
+
+/// How far a heading's tempo line must move down to stand under the composer block: 0 unless
+/// it would run into one of the composer lines. Its baseline is at y (a bposy), and its ink
+/// reaches as far as ink says from x0, where the line starts.
+float tempo_under_composers(const std::vector<ComposerLine>& lines, float x0, float y,
+                            const TempoInk& ink) {
+  if (lines.empty() || ink.right <= 0) return 0;
+  const float ascent = TEXT_ASCENT * cfmt.composerfont.size;
+  const float descent = TEXT_DESCENT * cfmt.composerfont.size;
+  const float below = TEXT_DESCENT * cfmt.tempofont.size;
+  bool meets = false;
+  for (const ComposerLine& c : lines)
+    meets = meets || (x0 + ink.right + TEMPO_ASIDE > c.left &&
+                      y + ink.top + TEMPO_UNDER > c.y - descent &&
+                      y - below - TEMPO_UNDER < c.y + ascent);
+  if (!meets) return 0;
+  return std::max(0.0f, y + ink.top - (lines.back().y - descent - TEMPO_UNDER));
 }
 
 /// Writes one W: line: a leading verse number ending at VERSE_NUMBER_END, the words from
@@ -337,7 +422,8 @@ void write_heading(FILE* fp) {
     put_title(*t);
   }
 
-  const float d1 = write_composers(fp);
+  std::vector<ComposerLine> composers;
+  const float d1 = write_composers(fp, composers);
   bskip(cfmt.musicspace);
   // the tempo and parts lines stand beside the composer block, which must leave room for them
   const float line = cfmt.partsspace + cfmt.partsfont.size;
@@ -349,9 +435,13 @@ void write_heading(FILE* fp) {
   if (!info.tempo.empty()) {
     const float shift = cfmt.indent * cfmt.scale;
     bskip(-HEADING_TEMPO_RAISE);
+    const int at = nbuf;
+    const float y = bposy;
     a2b(" %.2f 0 T ", shift);
-    write_tempo(fp, info.tempo, default_meter);
+    const TempoInk ink = draw_tempo(fp, info.tempo, default_meter);
     a2b(" %.2f 0 T ", -shift + 0.0f);  // + 0: no "-0.00"
+    // beside a composer line it would run into, the tempo goes under the composer block
+    bskip_at(at, tempo_under_composers(composers, shift, y, ink));
     bskip(-cfmt.tempofont.size);
   }
   if (!info.parts.empty()) {
@@ -387,33 +477,7 @@ void write_parts(FILE* fp) {
 }
 
 void write_tempo(FILE* fp, const std::string& tempo, const METERSTR& meter) {
-  set_font(fp, cfmt.tempofont, 0);
-  a2b(" %.0f 0 M\n", TEMPO_START);
-  size_t i = 0;
-  while (i < tempo.size()) {
-    if (tempo[i] == ' ') {
-      i++;
-      continue;
-    }
-    if (tempo[i] == '"') {  // a text, up to the next double quote
-      const size_t end = std::min(tempo.find('"', i + 1), tempo.size());
-      const std::string_view text = std::string_view(tempo).substr(i + 1, end - i - 1);
-      i = end + 1;
-      if (text.empty()) continue;
-      a2b("6 0 rmoveto (");
-      put_str(text);
-      a2b(") rshow 12 0 rmoveto\n");
-      continue;
-    }
-    const size_t end = std::min(tempo.find(' ', i), tempo.size());
-    const std::string item = tempo.substr(i, end - i);
-    i = end;
-    TempoNote note;
-    if (read_tempo_item(item, meter, note))
-      draw_tempo_note(note);
-    else
-      putfmt(stderr, "\n+++ invalid tempo specifier: %s\n", item.c_str());
-  }
+  draw_tempo(fp, tempo, meter);
 }
 
 void put_words(FILE* fp) {

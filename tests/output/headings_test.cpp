@@ -170,6 +170,43 @@ TEST_F(HeadingsTest, SubtitlesOfATitleSetSmallerKeepTheirSizeBelowIt) {
   }
 }
 
+// A heading's tempo stands beside the composer block, on the baseline of its last line, unless
+// it would run into a composer line: then it goes under the block, its ink (the quarter note's
+// stem reaches 19 x 0.55 points over its baseline) clear of the composer's descenders.
+TEST_F(HeadingsTest, TempoGoesUnderComposerLinesItWouldRunInto) {
+  const std::string longline =
+      "arranged for the fiddlers and the pipers of the county by the editor of this book";
+  struct Case {
+    std::vector<std::string> composers;
+    bool under;
+  } cases[] = {
+      {{"Trad.", "arr. the editor"}, false},
+      {{"Trad.", longline}, true},
+      {{longline}, true},
+  };
+  const double under = 0.22 * 11 + 19 * 0.55;  // composer descenders, and the tempo's note
+  for (const Case& c : cases) {
+    SetUp();
+    info.title = "Tune";
+    info.ncomp = static_cast<int>(c.composers.size());
+    for (size_t k = 0; k < c.composers.size(); k++) info.comp[k] = c.composers[k];
+    info.tempo = "\"Allegro moderato con brio\" 1/4=120";
+    write_heading(nullptr);
+    const std::string ps = buffer_text();
+    // the heights the last composer line and the tempo stand at, from the moves before them
+    double y = 0, composer = 0, tempo = 0;
+    const std::regex piece(R"((?:^|\s)0 (-?\d+\.\d+) T|\) lshow|\(Allegro)");
+    for (std::sregex_iterator m(ps.begin(), ps.end(), piece), end; m != end; ++m) {
+      if ((*m)[1].matched) y += std::stod((*m)[1].str());
+      else if (m->str() == ") lshow") composer = y;
+      else tempo = y;
+    }
+    const std::string what = c.composers.back();
+    if (c.under) EXPECT_GE(composer - tempo, under) << what << "\n" << ps;
+    else EXPECT_NEAR(tempo, composer, 0.01) << what << "\n" << ps;
+  }
+}
+
 TEST_F(HeadingsTest, TempoItemForms) {
   struct Case {
     const char* tempo;
