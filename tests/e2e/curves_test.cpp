@@ -155,6 +155,26 @@ double height_at(const std::vector<double>& k, double x) {
   return best;
 }
 
+// The one slur of a tune with the given music line: its inner curve, its direction (1 arching
+// up) and the centres of the heads from left to right. The curve is empty when the page does
+// not hold exactly one slur.
+struct OneSlur {
+  std::vector<double> curve;
+  int s = 0;
+  std::vector<std::pair<double, double>> heads;
+};
+OneSlur one_slur(const std::string& music) {
+  const std::string pages = pages_for(music);
+  const std::vector<std::vector<double>> sl = inner_curves(pages);
+  OneSlur got;
+  if (sl.size() != 1) return got;
+  got.curve = sl[0];
+  got.s = got.curve[3] > got.curve[1] ? 1 : -1;
+  got.heads = head_centres(pages);
+  std::sort(got.heads.begin(), got.heads.end());
+  return got;
+}
+
 }  // namespace
 
 TEST(Curves, ASlurPassesOverTheHeadsUnderIt) {
@@ -169,13 +189,8 @@ TEST(Curves, ASlurPassesOverTheHeadsUnderIt) {
   };
   constexpr double edge[][2] = {{-2, 2.3}, {-1, 2.9}, {0, 3.25}, {1, 3.35}, {2, 3.2}};
   for (const char* music : lines) {
-    const std::string pages = pages_for(music);
-    const std::vector<std::vector<double>> sl = inner_curves(pages);
-    ASSERT_EQ(sl.size(), 1u) << music;
-    const std::vector<double>& k = sl[0];
-    const int s = k[3] > k[1] ? 1 : -1;
-    std::vector<std::pair<double, double>> heads = head_centres(pages);
-    std::sort(heads.begin(), heads.end());
+    const auto [k, s, heads] = one_slur(music);
+    ASSERT_FALSE(k.empty()) << music << ": one slur";
     ASSERT_GE(heads.size(), 3u) << music;
     for (size_t i = 1; i + 1 < heads.size(); i++) {
       const auto [hx, hy] = heads[i];
@@ -193,13 +208,8 @@ TEST(Curves, ASlurEndsOverItsNotes) {
   const char* lines[] = {"(c2 B2 A2 g'2)|", "(G,2 C2 E2 c'2)|", "(e'2 c2 B2 A2)|", "(E2 G2) z4|",
                          "(A,2 c2) z4|"};
   for (const char* music : lines) {
-    const std::string pages = pages_for(music);
-    const std::vector<std::vector<double>> sl = inner_curves(pages);
-    ASSERT_EQ(sl.size(), 1u) << music;
-    const std::vector<double>& k = sl[0];
-    const int s = k[3] > k[1] ? 1 : -1;
-    std::vector<std::pair<double, double>> heads = head_centres(pages);
-    std::sort(heads.begin(), heads.end());
+    const auto [k, s, heads] = one_slur(music);
+    ASSERT_FALSE(k.empty()) << music << ": one slur";
     ASSERT_GE(heads.size(), 2u) << music;
     const bool last = s * (heads.back().second - heads.front().second) > 0;
     const auto [hx, hy] = last ? heads.back() : heads.front();
