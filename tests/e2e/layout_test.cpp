@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "common/harness.h"
+#include "support/printf.h"
 
 namespace {
 
 std::string fixture(const std::string& name) { return source_path("tests/e2e/fixtures/" + name); }
-
-std::string fmt(const char* f, double a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, f, a);
-  return buf;
-}
 
 // The pages of a document, without the header and its procedure library.
 std::string pages_of(const std::string& ps) {
@@ -107,7 +102,7 @@ TEST(LayoutE2E, OneVoiceStavesAreStackedByTheStaffSeparation) {
 
 // What the staff of line n and voice v draws: its part of the document.
 std::string staff_text(const std::string& ps, int n, int v) {
-  const size_t at = ps.find(fmt("%% --- ln %.0f", n) + fmt(" vc %.0f \n", v));
+  const size_t at = ps.find(strfmt("%% --- ln %d", n) + strfmt(" vc %d \n", v));
   if (at == std::string::npos) return "";
   return ps.substr(at, ps.find("% --- ln", at + 1) - at);
 }
@@ -180,12 +175,12 @@ TEST(LayoutE2E, SystemsOfSeveralVoices) {
     EXPECT_GT(hS, hA + 24);
     EXPECT_GT(hA, 24);
     // the system's left line, and the bar lines through the three staves
-    EXPECT_NE(ps.find(fmt("gsave 1.0 %.4f scale 0.0 bar grestore\n", (hS + 24) / 24)), std::string::npos);
-    EXPECT_NE(ps.find(fmt("\ngsave 0 0.00 T 1.0 %.4f scale ", (hS + 24) / 24)), std::string::npos);
+    EXPECT_NE(ps.find(strfmt("gsave 1.0 %.4f scale 0.0 bar grestore\n", (hS + 24) / 24)), std::string::npos);
+    EXPECT_NE(ps.find(strfmt("\ngsave 0 0.00 T 1.0 %.4f scale ", (hS + 24) / 24)), std::string::npos);
     // the bracket over all three, the brace over alto and bass
-    EXPECT_NE(ps.find(fmt("\n %.1f -3 -3.0 bracket\n", hS + 30)), std::string::npos);
+    EXPECT_NE(ps.find(strfmt("\n %.1f -3 -3.0 bracket\n", hS + 30)), std::string::npos);
     const double yc = (hA + 24) / 2;
-    EXPECT_NE(ps.find(" " + fmt("%.4f", (hA + 24 - 2) / 120) + " -8.0 " + fmt("%.1f", yc) + " brace\n"),
+    EXPECT_NE(ps.find(" " + strfmt("%.4f", (hA + 24 - 2) / 120) + " -8.0 " + strfmt("%.1f", yc) + " brace\n"),
               std::string::npos)
         << ps;
   }
