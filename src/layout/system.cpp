@@ -76,8 +76,31 @@ int choose_drawn_voices() {
   return mvoice;
 }
 
-// Stems, beams, times and widths of every drawn voice.
+// A block that opens with music rather than a numbered bar (a part after a P: line, say) is
+// still in bar first_bar there, and the opening of its first line carries that number as a
+// line carried over from before does: on the repeat sign that opens the block, else on an
+// invisible bar. A block opening with a pickup numbers the bar after it first_bar; that bar
+// then shows the number itself, except where only the first bar of each line is numbered.
+void number_block_start(VCESPEC& vc, const std::vector<SYMBOL>& list, int first_bar) {
+  if (cfmt.barnums < 0) return;
+  bool music = false;
+  for (int i = 0; i < vc.nsym; i++) {
+    const SYMBOL& s = list[i];
+    if (s.type == NOTE || s.type == REST) music = true;
+    if (s.type != BAR || s.t == 0) continue;
+    if (!music || (s.t == first_bar && cfmt.barnums > 0)) return;
+    break;
+  }
+  if (!music) return;
+  if (!vc.insert_btype) vc.insert_btype = BAR_INVIS;
+  vc.insert_bnum = first_bar;
+}
+
+// Stems, beams, times and widths of every drawn voice. Every voice counts its bars from the
+// number the block starts with; the first drawn voice's count goes on to the next block.
 void prepare_voices() {
+  const int first_bar = barinit;
+  int reached = barinit;
   for (int v = 0; v < nvoice; v++) {
     VCESPEC& vc = voice[v];
     if (!vc.draw) continue;
@@ -85,10 +108,13 @@ void prepare_voices() {
     set_sym_chars(0, vc.nsym, list);
     set_beams(0, vc.nsym, list);
     set_stems(0, vc.nsym, list, vc.stems);
+    barinit = first_bar;
     const int bars = set_sym_times(0, vc.nsym, list, vc.meter0);
-    if (v == ivc0) barinit = bars;
+    if (v == ivc0) reached = bars;
+    number_block_start(vc, list, first_bar);
     setSymWidths(0, vc.nsym, list, v);
   }
+  barinit = reached;
 }
 
 // The block is done: the voices move on to the meter and key reached, and nothing of this

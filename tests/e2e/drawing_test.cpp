@@ -348,6 +348,60 @@ TEST(Drawing, ChordSymbolsAnnotationsAndBarNumbers) {
   EXPECT_FALSE(has(ps, " X 32.0 M (3) cshow ")) << ps;
 }
 
+namespace {
+
+/// The bar numbers drawn on each staff line of a staff drawing, in the order written, "<n" for
+/// one at the line's start (with -k 0) and "n" for one over its bar.
+std::vector<std::string> bar_numbers_by_line(const std::string& ps) {
+  std::vector<std::string> lines(1);
+  const std::regex item("(% --- ln)| M \\(([0-9]+)\\) (rshow|cshow) ");
+  for (auto it = std::sregex_iterator(ps.begin(), ps.end(), item); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) {
+      lines.emplace_back();
+      continue;
+    }
+    std::string& line = lines.back();
+    if (!line.empty()) line += " ";
+    line += (m[3] == "rshow" ? "<" : "") + m[2].str();
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Every staff line numbered by its first bar shows it, also where a part opens with a note and
+// not a bar; numbered every n bars, a number falling on such a part's start shows there once.
+TEST(Drawing, BarNumbersOnEveryLineAndAtPartStarts) {
+  const std::string parts =
+      "P:A\n|:C2D2 E2F2|G8|A8|B8:|\nP:B\nc8|B8|A8|G8|\nF8|E8|D8|C8|]";
+  const std::string pickup = "P:A\n|:C2D2 E2F2|G8|A8|B8:|\nP:B\nAB|c8|B8|A8|G8|]";
+  struct BarCase {
+    const char* what;
+    std::string music;
+    const char* k;
+    std::vector<std::string> lines;
+  };
+  const std::vector<BarCase> cases = {
+      {"first bar of each line", parts, "0", {"<1", "<5", "<9"}},
+      {"every bar", parts, "1", {"1 2 3 4", "5 6 7 8", "9 10 11 12"}},
+      {"every 5th bar", parts, "5", {"", "5", "10"}},
+      {"every 4th bar", parts, "4", {"4", "8", "12"}},
+      {"a part opening with a pickup", pickup, "0", {"<1", "<5"}},
+      {"a pickup, every bar", pickup, "1", {"1 2 3 4", "5 6 7 8"}},
+      {"a tune opening with a note", "C8|D8|\nE8|F8|]", "0", {"<1", "<3"}},
+  };
+  for (const BarCase& c : cases) {
+    const std::string ps = staves_of("K:C", c.music, {"-k", c.k});
+    EXPECT_EQ(bar_numbers_by_line(ps), c.lines) << c.what << "\n" << ps;
+  }
+  // Two voices: one number for each system, over its first staff.
+  const std::string two = staves_of("K:C", "P:A\nV:1\nC8|D8|\nV:2\nE8|F8|\nP:B\nV:1\nG8|A8|\n"
+                                    "V:2\nB8|c8|]", {"-k", "0"});
+  EXPECT_EQ(bar_numbers_by_line(two), (std::vector<std::string>{"<1", "", "<3", ""})) << two;
+}
+
 TEST(Drawing, FirstAndSecondEndings) {
   const std::string ps = staves_of("K:C", "|:C2D2 E2F2|1 G2A2 B2c2:|2 c2B2 A2G2|C8|]");
   std::smatch m;
