@@ -120,14 +120,6 @@ double raise_over_note(double h, const SYMBOL& s, double top2, double graces) {
   return std::max(h, top2);
 }
 
-/// An annotation that would stand on the line of the symbol's chord symbol goes one line of
-/// the chord-symbol font higher, so that the two texts do not print over each other.
-void clear_of_chord_symbol(const SYMBOL& s, double achy, double* anny) {
-  if (s.ach.empty() || !s.ann || !s.ann->t || !s.ann->t[0]) return;
-  const double line = cfmt.achordfont.size;
-  if (std::abs(*anny - achy) < line) *anny = achy + line;
-}
-
 /// Heights of the chord symbol and of the annotation of note s.
 void note_text_heights(const SYMBOL& s, double top2, double graces, double* achy, double* anny) {
   *achy = raise_over_note(s.achy != 0 ? s.achy : ACH_DEFAULT, s, top2, graces);
@@ -181,6 +173,12 @@ double mark_height(const SYMBOL& s, double up_base, double down_base, double min
 }
 
 }  // namespace
+
+void clear_of_chord_symbol(const SYMBOL& s, double achy, double* anny) {
+  if (s.ach.empty() || !s.ann || !s.ann->t || !s.ann->t[0]) return;
+  const double line = cfmt.achordfont.size;
+  if (std::abs(*anny - achy) < line) *anny = achy + line;
+}
 
 double dot_offset(const SYMBOL& s, int y) {
   double dotx = s.xmx + 8;

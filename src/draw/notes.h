@@ -38,6 +38,10 @@ double draw_decos(double x, const SYMBOL& s, double* tp);
 /// are set to the height of chord symbols and annotations of rests, 38 (an annotation that
 /// shares the rest with a chord symbol goes one line higher).
 void drawRest(double x, double yy, const SYMBOL& s, double* achy, double* anny);
+/// Raises the annotation height *anny of s one line of the chord-symbol font over achy, the
+/// height of its chord symbol, when it would stand on that line, so that the two texts do not
+/// print over each other.
+void clear_of_chord_symbol(const SYMBOL& s, double achy, double* anny);
 /// Writes the grace notes of s that lead into the note at x: heads, accidentals, every ledger
 /// line between the staff and a grace note outside it, a slashed flag for a single one or a
 /// fitted beam for a group, and the slur to the note when slurgraces is set. More than

@@ -111,32 +111,74 @@ void draw_rest_sym(int i, int inbeam, BEAM* bm) {
   if (s.ann) s.ann->y = static_cast<float>(anny);
 }
 
-/// Writes text (converted) as a chord symbol or annotation of the symbol at x, at height y,
-/// starting text_lead left of it, as the layout measured it. Both are shown in the chord-symbol
-/// font. A text placed above the staff (side 1) goes up over whatever is drawn under it, one
-/// placed below (side -1) down under whatever is drawn over it.
-void draw_text_at(const char* text, double x, double y, const char* proc, int side) {
+/// A chord symbol or annotation of the symbol at x as the layout measured it: converted, in the
+/// chord-symbol font (both kinds are shown in it), starting text_lead left of x.
+struct StaffText {
   std::string t;
-  const double shown = cfmt.achordfont.size;
-  const double wid = printed_width(text, cfmt.achordfont, &t);
-  const double x0 = x - text_lead(static_cast<float>(wid)), x1 = x0 + wid;
-  if (side > 0 && y > STAFF_MIDDLE) y = std::max(y, reach_top(x0, x1) + TEXT_LIFT);
+  double x0 = 0, width = 0;
+};
+
+StaffText measure_text(const char* text, double x) {
+  StaffText m;
+  m.width = printed_width(text, cfmt.achordfont, &m.t);
+  m.x0 = x - text_lead(static_cast<float>(m.width));
+  return m;
+}
+
+/// The height for text m given the height y: placed above the staff (side 1) it goes up over
+/// whatever is drawn under it, placed below (side -1) down under whatever is drawn over it.
+double clear_height(const StaffText& m, double y, int side) {
+  const double x1 = m.x0 + m.width;
+  if (side > 0 && y > STAFF_MIDDLE) y = std::max(y, reach_top(m.x0, x1) + TEXT_LIFT);
   if (side < 0 && y < STAFF_MIDDLE)
-    y = std::min(y, reach_bottom(x0, x1) - TEXT_DROP - TEXT_ASCENT * shown);
-  a2b("%.1f %.1f (%s) %s ", x0, y, t.c_str(), proc);
-  reach_text(x0, y, wid, shown);
+    y = std::min(y, reach_bottom(m.x0, x1) - TEXT_DROP - TEXT_ASCENT * cfmt.achordfont.size);
+  return y;
+}
+
+/// Writes text m with the procedure proc on the baseline y and records its ink.
+void write_text(const StaffText& m, double y, const char* proc) {
+  a2b("%.1f %.1f (%s) %s ", m.x0, y, m.t.c_str(), proc);
+  reach_text(m.x0, y, m.width, cfmt.achordfont.size);
+}
+
+bool has_text_sym(const SYMBOL& s) { return s.type == NOTE || s.type == REST; }
+bool has_annotation(const SYMBOL& s) { return s.ann && s.ann->t && s.ann->t[0]; }
+
+/// The baseline of the chord symbols of the line: they all stand on one, the highest that any
+/// of them needs over its note and the ink under its whole width. 0 when the line has none.
+double chord_symbol_line() {
+  double line = 0;
+  for (int i = 0; i < nsym; i++) {
+    const SYMBOL& s = sym[i];
+    if (has_text_sym(s) && !s.ach.empty())
+      line = std::max(line, clear_height(measure_text(s.ach.c_str(), s.x), s.achy, 1));
+  }
+  return line;
 }
 
 /// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
+/// The chord symbols are placed first, so that the annotations go over them and never the other
+/// way round; an annotation beside a chord symbol goes one line over the symbols' line.
 void draw_chord_symbols(FILE* fp) {
   set_font(fp, cfmt.achordfont, 0);
+  const double line = chord_symbol_line();
   for (int i = 0; i < nsym; i++) {
     const SYMBOL& s = sym[i];
-    if (s.type != NOTE && s.type != REST) continue;
-    if (!s.ach.empty()) draw_text_at(s.ach.c_str(), s.x, s.achy, "ach", 1);
-    if (s.ann && s.ann->t && s.ann->t[0]) {
+    if (has_text_sym(s) && !s.ach.empty()) {
+      const StaffText m = measure_text(s.ach.c_str(), s.x);
+      reach_text(m.x0, line, m.width, cfmt.achordfont.size);
+    }
+  }
+  for (int i = 0; i < nsym; i++) {
+    const SYMBOL& s = sym[i];
+    if (!has_text_sym(s)) continue;
+    if (!s.ach.empty()) write_text(measure_text(s.ach.c_str(), s.x), line, "ach");
+    if (has_annotation(s)) {
       const int side = s.ann->p == ANN_BELOW ? -1 : 1;
-      draw_text_at(s.ann->t, s.x, s.ann->y, "ann", side);
+      double y = s.ann->y;
+      clear_of_chord_symbol(s, line, &y);
+      const StaffText m = measure_text(s.ann->t, s.x);
+      write_text(m, clear_height(m, y, side), "ann");
     }
   }
   a2b("\n");

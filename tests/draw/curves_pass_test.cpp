@@ -61,9 +61,9 @@ TEST_F(CurvesPassTest, ChordSymbolsOfABeamedTupletStandOverItsNumber) {
 }
 
 TEST_F(CurvesPassTest, ChordSymbolsStandOverASlurAboveTheNotes) {
-  // A slur over high notes with stems down arches above them; the chord symbols under it are
-  // written after it, over the curve where it runs under them: the one in its middle higher
-  // than the one at its end. A slur below leaves them at their height.
+  // A slur over high notes with stems down arches above them; the chord symbols are written
+  // after it, and the one in its middle goes over the curve. The line's other symbols, the one
+  // at the slur's end and one over a slur below the notes, stand on the same line.
   const std::string path = open_scratch_output();
   for (int k = 0; k < 4; k++) note(100 + 30 * k, {k == 1 || k == 2 ? 30 : 28}, HEAD_FILLED, 0, -1);
   sym[0].slur_st = sym[3].slur_end = 1;
@@ -76,10 +76,21 @@ TEST_F(CurvesPassTest, ChordSymbolsStandOverASlurAboveTheNotes) {
   const size_t sl = ps.find(" SL\n");
   ASSERT_NE(sl, std::string::npos) << ps;
   EXPECT_LT(sl, ps.find(" ach ")) << "slurs first";
-  EXPECT_GE(height_before(ps, " (Am) ach"), 45) << ps;
-  EXPECT_GE(height_before(ps, " (E7) ach"), 28 + 6 + 3) << "over the slur's end";
-  EXPECT_LT(height_before(ps, " (E7) ach"), height_before(ps, " (Am) ach") - 3);
-  EXPECT_FLOAT_EQ(height_before(ps, " (C) ach"), 38) << "under a slur below the notes";
+  const float line = height_before(ps, " (Am) ach");
+  EXPECT_GE(line, 45) << ps;
+  EXPECT_FLOAT_EQ(height_before(ps, " (E7) ach"), line) << ps;
+  EXPECT_FLOAT_EQ(height_before(ps, " (C) ach"), line) << ps;
+  write_buffer(fout);
+
+  // a line with only the slur below the notes leaves its symbol at the usual height
+  sym.assign(60, SYMBOL{});
+  nsym = 0;
+  clear_buffer();
+  note(250, {18}, HEAD_FILLED, 0, 1).slur_st = 1;
+  note(280, {19}, HEAD_FILLED, 0, 1).slur_end = 1;
+  sym[0].ach = "C";
+  const std::string below = draw();
+  EXPECT_FLOAT_EQ(height_before(below, " (C) ach"), 38) << below;
   write_buffer(fout);
   close_output_file();
   expect_gs_ok(path);

@@ -135,15 +135,15 @@ TEST_F(PassTest, ChordSymbolsAndAnnotationsAboveTheStaff) {
   wide.ach = "Wm";  // 21.3 points wide in Helvetica 12: starts 4 left of the note
   SYMBOL& narrow = note(100, {20});
   narrow.ach = "i";  // 2.7 points wide: starts 1.1 left
-  narrow.ys = 40;    // a stem reaching 40: the chord symbol goes to 44
+  narrow.ys = 40;    // a stem reaching 40: the chord symbol goes to 44, and the line's others
   SYMBOL& r = rest(150);
   r.ach = "C(b5)";
-  annotate(r, "x");  // on the line of the chord symbol: one line higher
+  annotate(r, "x");  // on the line of the chord symbols: one line higher
   SYMBOL& below = rest(200);
   annotate(below, "y", ANN_BELOW, -20);
   const std::string ps = pass();
-  EXPECT_NE(ps.find(f + "46.0 38.0 (Wm) ach 98.9 44.0 (i) ach 146.0 38.0 (C\\(b5\\)) ach "
-                        "147.6 50.0 (x) ann 197.6 38.0 (y) ann \n"),
+  EXPECT_NE(ps.find(f + "46.0 44.0 (Wm) ach 98.9 44.0 (i) ach 146.0 44.0 (C\\(b5\\)) ach "
+                        "147.6 56.0 (x) ann 197.6 38.0 (y) ann \n"),
             std::string::npos)
       << ps;
   EXPECT_FLOAT_EQ(wide.achy, 38.01f);
@@ -292,7 +292,7 @@ TEST_F(PassTest, LowestPointCoversAllThatIsDrawnBelowTheStaff) {
 
 TEST_F(PassTest, TextsStandClearOfTheInkUnderThem) {
   // a chord symbol that runs over a high note next to its own goes over that note, as over
-  // its own (8 over the head); one on a note alone stays at its height
+  // its own (8 over the head); one on a note alone stands on the same line
   note(50, {20}).ach = "Gmaj7";
   note(62, {30});  // at 36
   note(150, {20}).ach = "C";
@@ -308,7 +308,7 @@ TEST_F(PassTest, TextsStandClearOfTheInkUnderThem) {
   note(510, {30});
   const std::string ps = pass();
   EXPECT_NE(ps.find("46.0 44.0 (Gmaj7) ach "), std::string::npos) << ps;
-  EXPECT_NE(ps.find(" 38.0 (C) ach "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 44.0 (C) ach "), std::string::npos) << ps;
   const float cap = 0.72f * cfmt.achordfont.size;
   EXPECT_NE(ps.find(strfmt(" %.1f (cresc.) ann ", -5 - 1 - cap)), std::string::npos) << ps;
   EXPECT_NE(ps.find(strfmt(" %.1f (dim.) ann ", -12 - 5 - 1 - cap)), std::string::npos) << ps;

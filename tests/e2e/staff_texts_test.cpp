@@ -227,7 +227,8 @@ struct Box {
 };
 
 /// One staff as drawn: where its bottom line stands on the page, its chord symbols, and the
-/// ink of its heads, stems, beams, slurs and ties, read from the PostScript.
+/// ink of its heads, stems, beams, slurs and ties, tuplet numbers and fermatas, read from the
+/// PostScript.
 struct DrawnStaff {
   double page_y = 0;
   std::vector<Text> chords;
@@ -259,6 +260,8 @@ std::vector<DrawnStaff> drawn_staves(const std::string& ps) {
   const std::regex head("(-?[0-9.]+) (-?[0-9]+) (?:hd|Hd|HD)(?: ([0-9.]+) (su|sd))?");
   const std::regex beam("(-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) bm\n");
   const std::regex curve("((?:-?[0-9.]+ ){16})SL\n");
+  const std::regex number("(-?[0-9.]+) (-?[0-9.]+) \\([0-9]+\\) bnum");
+  const std::regex fermata("(-?[0-9.]+) -?[0-9]+ (?:hd|Hd|HD)[^\n]* (-?[0-9.]+) hld");
   const std::vector<std::vector<Text>> chords = texts_of(ps, "ach");
   std::istringstream in(ps);
   double y = 0;
@@ -289,6 +292,14 @@ std::vector<DrawnStaff> drawn_staves(const std::string& ps) {
       for (double& v : a) nums >> v;
       add_curve(a, s.ink);
     }
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), number); m != std::sregex_iterator(); ++m) {
+      const double x = std::stod((*m)[1]), h = std::stod((*m)[2]);
+      s.ink.push_back({x - 3.5, x + 3.5, h, h + 0.72 * 12});  // one 12-point digit
+    }
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), fermata); m != std::sregex_iterator(); ++m) {
+      const double x = std::stod((*m)[1]), h = std::stod((*m)[2]);
+      s.ink.push_back({x - 6, x + 6, h, h + 8.7});
+    }
     open = false;
   };
   while (std::getline(in, l)) {
@@ -311,10 +322,20 @@ std::vector<DrawnStaff> drawn_staves(const std::string& ps) {
   return out;
 }
 
+/// The highest ink of the staff under the text t (the top line at least).
+double ink_under(const DrawnStaff& s, const Text& t) {
+  const double x0 = t.x, x1 = t.x + printed_width(t.text, font("Helvetica", 12));
+  double top = 24;
+  for (const Box& b : s.ink)
+    if (b.x1 > x0 && b.x0 < x1) top = std::max(top, b.y1);
+  return top;
+}
+
 // Chord symbols over a long slur or over ties, under a staff whose notes, stems and beams
-// reach far down: each stands no higher over its own notes than it must, and a staff space and
-// a half under the ink of the staff above, so that it is read with its own staff (tunes where
-// the symbols lifted over a slur stood right under the line before).
+// reach far down: the symbols of a line stand no higher than the one that must go highest
+// needs, and a staff space and a half under the ink of the staff above, so that they are read
+// with their own staff (tunes where the symbols lifted over a slur stood right under the line
+// before).
 TEST(StaffTexts, TextsOverAStaffStandNearerItThanTheStaffAbove) {
   const struct {
     const char* what;
@@ -338,14 +359,15 @@ TEST(StaffTexts, TextsOverAStaffStandNearerItThanTheStaffAbove) {
     ASSERT_GE(staves.size(), 2u) << c.what << "\n" << ps;
     for (size_t k = 1; k < staves.size(); k++) {
       const DrawnStaff &upper = staves[k - 1], &lower = staves[k];
+      double needed = 38.1;  // what the symbol that must go highest needs
+      for (const Text& t : lower.chords) needed = std::max(needed, ink_under(lower, t) + 5.5);
       for (const Text& t : lower.chords) {
         const double x0 = t.x, x1 = t.x + printed_width(t.text, font("Helvetica", 12));
-        double own = 24, foreign = 1000;  // the highest own ink under it, the lowest above
-        for (const Box& b : lower.ink)
-          if (b.x1 > x0 && b.x0 < x1) own = std::max(own, b.y1);
+        const double own = ink_under(lower, t);
+        double foreign = 1000;  // the lowest ink of the staff above beside it
         for (const Box& b : upper.ink)
           if (b.x1 > x0 - 4 && b.x0 < x1 + 4) foreign = std::min(foreign, b.y0);
-        EXPECT_LE(t.y, std::max(38.1, own + 5.5)) << c.what << ": " << t.text << " at " << x0;
+        EXPECT_LE(t.y, needed) << c.what << ": " << t.text << " at " << x0;
         EXPECT_GE(t.y - own, 2) << c.what << ": " << t.text << " at " << x0;
         if (foreign > 999) continue;
         const double gap = (upper.page_y + SCALE * foreign) - (lower.page_y + SCALE * (t.y + cap));
@@ -355,6 +377,69 @@ TEST(StaffTexts, TextsOverAStaffStandNearerItThanTheStaffAbove) {
     }
   }
   EXPECT_GE(checked, 6);
+}
+
+
+// Chord symbols over a tuplet number, a fermata, a high note or a slur: every symbol of one
+// staff line stands on one baseline, the one the symbol that must go highest needs to clear the
+// ink under it, so that the harmony reads as one line (tunes where one raised symbol looked like
+// an annotation). A line where nothing lifts a symbol keeps them at their usual height, and each
+// voice's staff has a line of its own.
+TEST(StaffTexts, ChordSymbolsOfALineStandOnOneBaseline) {
+  const struct {
+    const char* what;
+    std::string header, music;
+    std::vector<bool> raised;  // staff by staff: whether the symbols stand over their usual height
+  } cases[] = {
+      {"over tuplet numbers and a fermata", "L:1/4\nK:D",
+       "\"G\"B\"C\"=c/2(3d/4c/4B/4 \"A7\"AB/2^c/2|\"D\"d/2(3e/4d/4c/4d/2A/2 "
+       "(3\"A7\"G/4A/4G/4F/2\"D\"D3/4\"A7\"E/4|\"D\"HD3 \"G\"B|\"A7\"A4|]",
+       {true}},
+      {"a fermata and a symbol beside it", "K:G",
+       "\"D\"HF6 \"A7\"e/f/g|\"G\"G2 B2 \"C\"c2 e2|]", {true}},
+      {"over a high note and a slur", "K:C",
+       "\"C\"c2 (e2 \"F\"a2 c'2)|\"G7\"b2 \"C\"c'6|\"Am\"A2 \"Dm\"d'2 \"G\"G4|]", {true}},
+      {"rests and low notes only", "K:C",
+       "\"C\"C2 \"G7\"z2 \"C\"E2 \"F\"F2|\"Am\"A,4 \"G\"z4|]", {false}},
+      {"the upper voice plain, the lower raised", "V:1\nV:2\nK:C",
+       "[V:1] \"C\"c2 e2 \"G\"d2 B2|\n[V:2] \"C\"C2 E2 \"G\"(3G,B,d' G2|", {false, true}},
+  };
+  for (const auto& c : cases) {
+    const std::string ps = typeset(c.header, c.music);
+    const std::vector<DrawnStaff> staves = drawn_staves(ps);
+    ASSERT_EQ(staves.size(), c.raised.size()) << c.what << "\n" << ps;
+    for (size_t k = 0; k < staves.size(); k++) {
+      const DrawnStaff& s = staves[k];
+      ASSERT_FALSE(s.chords.empty()) << c.what << ", staff " << k << "\n" << ps;
+      const double line = s.chords.front().y;
+      for (const Text& t : s.chords) {
+        const std::string at = std::string(c.what) + ", staff " + std::to_string(k) + ": " +
+                               t.text + " at " + std::to_string(t.x);
+        EXPECT_DOUBLE_EQ(t.y, line) << at;
+        EXPECT_GE(t.y - ink_under(s, t), 2) << at;
+      }
+      if (c.raised[k]) EXPECT_GT(line, 38.1) << c.what << ", staff " << k;
+      else EXPECT_DOUBLE_EQ(line, 38) << c.what << ", staff " << k;
+    }
+  }
+}
+
+// An annotation beside a chord symbol goes one line of the chord-symbol font over the line of
+// the symbols, however high the line stands; an annotation on a note of its own is not a chord
+// symbol and keeps the height its note gives it, over the ink under it.
+TEST(StaffTexts, AnnotationsBesideRaisedChordSymbolsGoOneLineOverThem) {
+  const std::string ps = typeset(
+      "K:C", "\"C\"!^rit.!c2 \"F\"a'2 !^poco!e2 \"G\"!^rall.!G2|]");
+  const std::vector<std::vector<Text>> chords = texts_of(ps, "ach"), notes = texts_of(ps, "ann");
+  ASSERT_EQ(chords.size(), 1u) << ps;
+  ASSERT_EQ(chords[0].size(), 3u) << ps;
+  ASSERT_EQ(notes[0].size(), 3u) << ps;
+  const double line = chords[0][0].y;
+  EXPECT_GT(line, 38.1) << "lifted over the a' by the F";
+  for (const Text& t : chords[0]) EXPECT_DOUBLE_EQ(t.y, line) << t.text;
+  EXPECT_NEAR(notes[0][0].y, line + 12, 0.05) << notes[0][0].text;
+  EXPECT_DOUBLE_EQ(notes[0][1].y, 38.0) << notes[0][1].text << " on an e with nothing over it";
+  EXPECT_NEAR(notes[0][2].y, line + 12, 0.05) << notes[0][2].text;
 }
 
 }  // namespace
