@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/bars.h"
 #include "draw/beams.h"
@@ -144,35 +145,27 @@ void write_text(const StaffText& m, double y, const char* proc) {
 bool has_text_sym(const SYMBOL& s) { return s.type == NOTE || s.type == REST; }
 bool has_annotation(const SYMBOL& s) { return s.ann && s.ann->t && s.ann->t[0]; }
 
-/// The baseline of the chord symbols of the line: they all stand on one, the highest that any
-/// of them needs over its note and the ink under its whole width. 0 when the line has none.
-double chord_symbol_line() {
+/// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
+/// The chord symbols of the line all stand on one baseline, the highest that any of them needs
+/// over its note and the ink under its whole width. They are recorded there before anything is
+/// written, so that the annotations go over them and never the other way round; an annotation
+/// beside a chord symbol goes one line over the symbols' line.
+void draw_chord_symbols(FILE* fp) {
+  set_font(fp, cfmt.achordfont, 0);
+  std::vector<StaffText> chords(static_cast<size_t>(std::max(nsym, 0)));  // by symbol
   double line = 0;
   for (int i = 0; i < nsym; i++) {
     const SYMBOL& s = sym[i];
-    if (has_text_sym(s) && !s.ach.empty())
-      line = std::max(line, clear_height(measure_text(s.ach.c_str(), s.x), s.achy, 1));
+    if (!has_text_sym(s) || s.ach.empty()) continue;
+    chords[static_cast<size_t>(i)] = measure_text(s.ach.c_str(), s.x);
+    line = std::max(line, clear_height(chords[static_cast<size_t>(i)], s.achy, 1));
   }
-  return line;
-}
-
-/// Chord symbols and annotations of the notes and rests of the line, in the chord-symbol font.
-/// The chord symbols are placed first, so that the annotations go over them and never the other
-/// way round; an annotation beside a chord symbol goes one line over the symbols' line.
-void draw_chord_symbols(FILE* fp) {
-  set_font(fp, cfmt.achordfont, 0);
-  const double line = chord_symbol_line();
-  for (int i = 0; i < nsym; i++) {
-    const SYMBOL& s = sym[i];
-    if (has_text_sym(s) && !s.ach.empty()) {
-      const StaffText m = measure_text(s.ach.c_str(), s.x);
-      reach_text(m.x0, line, m.width, cfmt.achordfont.size);
-    }
-  }
+  for (const StaffText& m : chords)
+    if (!m.t.empty()) reach_text(m.x0, line, m.width, cfmt.achordfont.size);
   for (int i = 0; i < nsym; i++) {
     const SYMBOL& s = sym[i];
     if (!has_text_sym(s)) continue;
-    if (!s.ach.empty()) write_text(measure_text(s.ach.c_str(), s.x), line, "ach");
+    if (!s.ach.empty()) write_text(chords[static_cast<size_t>(i)], line, "ach");
     if (has_annotation(s)) {
       const int side = s.ann->p == ANN_BELOW ? -1 : 1;
       double y = s.ann->y;
