@@ -109,9 +109,9 @@ void run_example(const std::string& cmd) {
   write_file(d.file("tunes.abc"), read_file(source_path(fixtures + "cmdline_tunes.abc")));
   write_file(d.file("a.abc"), read_file(source_path(fixtures + "cmdline_tunes.abc")));
   write_file(d.file("b.abc"), read_file(source_path(fixtures + "cmdline_more.abc")));
-  write_file(d.file("foo.fmt"), "scale 0.8\nstaffwidth 18cm\n");
   fs::create_directory(d.file("examples"));
   write_file(d.file("examples/demo.abc"), read_file(source_path("examples/demo.abc")));
+  write_file(d.file("examples/landscape.fmt"), read_file(source_path("examples/landscape.fmt")));
 
   std::string out_file;
   std::vector<std::string> args = shell_words(cmd, out_file);

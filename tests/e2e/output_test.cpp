@@ -63,6 +63,32 @@ TEST(OutputE2E, LandscapePagesWithPageNumbers) {
   EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
 }
 
+// Landscape pages take their size from the format: with the bundled style for a turned A4
+// sheet a long tune fills page after page along the long side, and its ink stays on the sheet.
+TEST(OutputE2E, LandscapeStyleKeepsTheMusicOnTheTurnedSheet) {
+  ScratchDir d;
+  const RunResult r = run_notaset({fixture("output_landscape_long.abc"), "+l", "+F",
+                                   source_path("examples/landscape"), "+N", "+o", "out.ps"},
+                                  "", {}, d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string ps = read_file(d.file("out.ps"));
+  EXPECT_TRUE(gs_check(d.file("out.ps")).ok) << gs_check(d.file("out.ps")).log;
+  const std::vector<std::vector<double>> pages = gs_bbox(d.file("out.ps"));
+  EXPECT_GE(pages.size(), 2u);
+  EXPECT_EQ(count_of(ps, "%%PageOrientation: Landscape\n"), static_cast<int>(pages.size()));
+  constexpr double A4_WIDTH = 595.3, A4_HEIGHT = 841.9;  // the sheet, before it is turned
+  for (size_t p = 0; p < pages.size(); p++) {
+    const std::vector<double>& ink = pages[p];
+    ASSERT_EQ(ink.size(), 4u);
+    EXPECT_GE(ink[0], 0) << "page " << p + 1;
+    EXPECT_GE(ink[1], 0) << "page " << p + 1;
+    EXPECT_LE(ink[2], A4_WIDTH) << "page " << p + 1;
+    EXPECT_LE(ink[3], A4_HEIGHT) << "page " << p + 1;
+    // the staves run along the long side, nearly from edge to edge
+    EXPECT_GT(ink[3] - ink[1], 0.85 * A4_HEIGHT) << "page " << p + 1;
+  }
+}
+
 TEST(OutputE2E, SeveralInputFilesIntoOneDocument) {
   ScratchDir d;
   const RunResult r = run_notaset(
