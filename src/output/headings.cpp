@@ -72,6 +72,14 @@ FONTSPEC fitting_font(const FONTSPEC& font, std::string_view text, bool caps) {
   return f;
 }
 
+/// font at most the share `shrink` of the size `format_size` the format gives it: the texts of a
+/// heading whose title is set smaller to fit go down in the same proportion, so that the title
+/// stays their largest.
+FONTSPEC following_title(FONTSPEC font, float shrink, float format_size) {
+  font.size = std::min(font.size, std::max(SMALLEST_FIT, shrink * format_size));
+  return font;
+}
+
 /// The font of a title: fitted to the staff, the title cut to its area.
 FONTSPEC title_font(const FONTSPEC& font, std::string_view title) {
   return fitting_font(font, cut_text(title, TITLEAREA), cfmt.titlecaps != 0);
@@ -105,9 +113,10 @@ struct ComposerLine {
 };
 
 /// Writes the composer lines, right-aligned at the staff's end, with the origin in parentheses
-/// after the last one (alone when there is no composer), each also added to lines. Returns the
-/// height that the block and the space below it take.
-float write_composers(FILE* fp, std::vector<ComposerLine>& lines) {
+/// after the last one (alone when there is no composer), each also added to lines; each is
+/// fitted to the staff and follows the title's shrink. Returns the height that the block and the
+/// space below it take.
+float write_composers(FILE* fp, std::vector<ComposerLine>& lines, float shrink) {
   const float size = cfmt.composerfont.size;
   const int n = info.ncomp > 0 ? info.ncomp : info.orig.empty() ? 0 : 1;
   if (n == 0) {
@@ -121,7 +130,8 @@ float write_composers(FILE* fp, std::vector<ComposerLine>& lines) {
     const bool origin = i == n - 1 && !info.orig.empty();
     const char* open = composer.empty() ? "(" : " (";  // the origin in parentheses
     const std::string line = origin ? composer + open + info.orig + ")" : composer;
-    const FONTSPEC fit = fitting_font(cfmt.composerfont, line, false);
+    const FONTSPEC fit =
+        following_title(fitting_font(cfmt.composerfont, line, false), shrink, size);
     if (fit.size != size) set_font(fp, fit, 0);
     bskip(size);
     lines.push_back({bposy, cfmt.staffwidth - printed_width(line, fit)});
@@ -410,20 +420,19 @@ void write_heading(FILE* fp) {
   set_font(fp, title, 1);
   a2b("%s", xref.c_str());
   put_title(info.title);
-  // A title set smaller to fit takes its subtitles down in the same proportion, so that their
-  // sizes keep the order the format gives them.
+  // A title set smaller to fit takes its subtitles and composer lines down in the same
+  // proportion, so that their sizes keep the order the format gives them.
   const float shrink = cfmt.titlefont.size > 0 ? title.size / cfmt.titlefont.size : 1;
   for (const std::string* t : {&info.title2, &info.title3}) {
     if (t->empty()) continue;
     bskip(cfmt.subtitlespace + cfmt.subtitlefont.size);
-    FONTSPEC subtitle = title_font(cfmt.subtitlefont, *t);
-    subtitle.size = std::min(subtitle.size, std::max(SMALLEST_FIT, shrink * cfmt.subtitlefont.size));
-    set_font(fp, subtitle, 1);
+    set_font(fp, following_title(title_font(cfmt.subtitlefont, *t), shrink, cfmt.subtitlefont.size),
+             1);
     put_title(*t);
   }
 
   std::vector<ComposerLine> composers;
-  const float d1 = write_composers(fp, composers);
+  const float d1 = write_composers(fp, composers, shrink);
   bskip(cfmt.musicspace);
   // the tempo and parts lines stand beside the composer block, which must leave room for them
   const float line = cfmt.partsspace + cfmt.partsfont.size;

@@ -170,6 +170,57 @@ TEST_F(HeadingsTest, SubtitlesOfATitleSetSmallerKeepTheirSizeBelowIt) {
   }
 }
 
+// The composer lines and the origin follow a title set smaller to fit down in the same
+// proportion, so that the title stays the largest text of the heading; a line too long by itself
+// takes its own fit to the staff, and beside a title that fits they keep their size.
+TEST_F(HeadingsTest, ComposerLinesOfATitleSetSmallerStayBelowIt) {
+  const double composer = cfmt.composerfont.size;
+  const double shrunk = 8.39 / 15 * composer;  // 60 letters W at 15 points are 849.6 wide
+  const std::string wide(60, 'W'), too_long(100, 'W');
+  const struct {
+    const char* what;
+    std::string title;
+    std::vector<std::string> composers;
+    std::string origin;
+    std::vector<double> sizes;  // of the font each composer line is shown in; 0: its own fit
+  } cases[] = {
+      {"a shrunk title", wide, {"Trad.", "arr. Ed."}, "Cork", {shrunk, shrunk}},
+      {"the origin alone", wide, {}, "Cork", {shrunk}},
+      {"a composer line too long by itself", wide, {"Trad.", too_long}, "", {shrunk, 0}},
+      {"a title that fits", "Tune", {"Trad."}, "Cork", {composer}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    info.title = c.title;
+    info.ncomp = static_cast<int>(c.composers.size());
+    for (size_t k = 0; k < c.composers.size(); k++) info.comp[k] = c.composers[k];
+    info.orig = c.origin;
+    write_heading(nullptr);
+    const std::string ps = buffer_text();
+    std::smatch title;
+    ASSERT_TRUE(std::regex_search(ps, title, std::regex(R"((\d+\.\d) \d+ F1 \()"))) << ps;
+    std::vector<double> sizes;  // the size in force at each composer line's show
+    double size = 0;
+    const std::regex piece(R"((?:^|\s)(\d+\.\d) \d+ F\d+ |\) lshow\n)");
+    for (std::sregex_iterator m(ps.begin(), ps.end(), piece), end; m != end; ++m) {
+      if ((*m)[1].matched) size = std::stod((*m)[1].str());
+      else sizes.push_back(size);
+    }
+    ASSERT_EQ(sizes.size(), c.sizes.size()) << c.what << "\n" << ps;
+    for (size_t k = 0; k < sizes.size(); k++) {
+      EXPECT_LE(sizes[k], std::stod(title[1].str())) << c.what << "\n" << ps;
+      if (c.sizes[k] > 0) {
+        EXPECT_NEAR(sizes[k], c.sizes[k], 0.06) << c.what << " " << k << "\n" << ps;
+      } else {
+        FONTSPEC fit = cfmt.composerfont;
+        fit.size = static_cast<float>(sizes[k]);
+        EXPECT_LT(sizes[k], shrunk - 0.1) << c.what << "\n" << ps;
+        EXPECT_LE(printed_width(c.composers[k], fit), cfmt.staffwidth) << c.what << "\n" << ps;
+      }
+    }
+  }
+}
+
 // A heading's tempo stands beside the composer block, on the baseline of its last line, unless
 // it would run into a composer line: then it goes under the block, its ink (the quarter note's
 // stem reaches 19 x 0.55 points over its baseline) clear of the composer's descenders.
