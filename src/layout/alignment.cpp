@@ -262,6 +262,12 @@ int set_initsyms(int v, float* wid0) {
   c.u = c.clef = clef;
   c.v = 0;
 
+  // The first staff line in a new key cancels the sharps and flats of the signature the staff
+  // showed before, as a change within a line does; a line that repeats the key has none.
+  if (vc.key) {
+    if (vc.key_shown) set_cancels(*vc.key_shown, *vc.key);
+    else vc.key->ncancel = 0;
+  }
   const int sf = vc.key ? vc.key->data.sf : 0;
   const int accs = vc.key ? vc.key->data.accs : 0;
   SYMBOL& k = add_opening(list, n, KEYSIG);

@@ -233,6 +233,13 @@ float line_indent() {
   return std::max({first, labels, 0.0f});
 }
 
+// Each drawn voice's staff now shows its key at the end of the line drawn: the key at the
+// opening, or the last change drawn within the line.
+void remember_shown_keys() {
+  for (int v = 0; v < nvoice; v++)
+    if (voice[v].draw && voice[v].key) voice[v].key_shown = voice[v].key->data;
+}
+
 // Sets the block staff line by staff line; after_label: the block starts under a part label.
 void write_lines(FILE* fp, bool after_label) {
   const int end = xp_end();
@@ -255,6 +262,7 @@ void write_lines(FILE* fp, bool after_label) {
     check_bars1(ip1, ip2);
     check_bars2(ip1, ip2);
     write_system(fp, ip1, ip2, wid0, len, indent, above);
+    remember_shown_keys();
     buffer_eob(fp);
     do_indent = do_meter = 0;
     ip1 = ip2;

@@ -176,14 +176,14 @@ void bar_label_room(int i, int ns1, int n, std::vector<SYMBOL>& symb) {
   }
 }
 
-// Number of signs a key signature symbol draws: a change read in the music counts the naturals
-// that cancel the key before it.
-int key_signs(const SYMBOL& s) {
+// Number of signs a key signature symbol draws, showing key: with the naturals that cancel the
+// key before it.
+int key_signs(const SYMBOL& s, const KEYSTR* key) {
   const int k1 = s.u;
   const int k2 = s.v < 0 ? s.acc1 : s.v;
   const int n = k2 - k1 + 1;
   if (n > KEY_SIG_MOST) return 0;
-  const int naturals = s.v < 0 && s.ksig ? std::clamp(s.ksig->ncancel, 0, KEY_MAXACC) : 0;
+  const int naturals = key ? std::clamp(key->ncancel, 0, KEY_MAXACC) : 0;
   return std::max(n, 0) + naturals;
 }
 
@@ -248,12 +248,12 @@ void clef_widths(SYMBOL& s) {
 // The key signature s of voice v: a change read in the music has its own key record, the
 // signature that opens a line shows the voice's key.
 void keysig_widths(SYMBOL& s, int v) {
-  if (key_signs(s) == 0) {
+  const KEYSTR* key = s.v < 0 && s.ksig ? s.ksig : v >= 0 && v < nvoice ? voice[v].key : nullptr;
+  if (key_signs(s, key) == 0) {
     s.wl = 1;
     s.wr = 0;
     return;
   }
-  const KEYSTR* key = s.v < 0 && s.ksig ? s.ksig : v >= 0 && v < nvoice ? voice[v].key : nullptr;
   const SignatureInk ink = signature_ink(s, key);
   s.wl = ink.left + KEY_LEAD;
   s.wr = ink.right + KEY_TAIL;
@@ -274,7 +274,7 @@ SignatureInk signature_ink(const SYMBOL& s, const KEYSTR* key) {
       if (s.u == NOCLEF || s.u == NOCLEF_M8 || s.u == NOCLEF_P8) return {};
       return clef_ink(s.u, s.v != 0);
     case KEYSIG: {
-      const int signs = key_signs(s);
+      const int signs = key_signs(s, key);
       return signs > 0 ? key_ink(signs, key) : SignatureInk{};
     }
     case TIMESIG:

@@ -28,8 +28,9 @@ struct SignatureInk {
   float left = 0, right = 0;
 };
 /// The ink of the clef, key signature or time signature s as the drawing pass writes it (none
-/// for other symbols, a hidden meter or a key signature without accidentals). key is the key
-/// record whose accidentals a key signature draws; without one the widest signs are counted.
+/// for other symbols, a hidden meter or a key signature without signs). key is the key record
+/// whose cancelling naturals and accidentals a key signature draws; without one the widest
+/// signs are counted, and no naturals.
 SignatureInk signature_ink(const SYMBOL& s, const KEYSTR* key = nullptr);
 
 /// How far a chord symbol or annotation of the given printed width (points) starts left of its

@@ -505,20 +505,6 @@ bool same_staff_key(const kdata& a, const kdata& b) {
   return true;
 }
 
-// The naturals of a change from key old to key ks: one for each sharp or flat of the old
-// signature, in its order and at its height, whose letter the new signature does not alter.
-void set_cancels(const kdata& old, KEYSTR& ks) {
-  const kdata& d = ks.data;
-  ks.ncancel = 0;
-  for (int i = 0; i < old.accs && i < KEY_MAXACC; i++) {
-    if (old.atyp[i] == A_NT) continue;
-    bool kept = false;
-    for (int j = 0; j < d.accs && j < KEY_MAXACC; j++)
-      kept = kept || lower(static_cast<char>(d.aval[j])) == lower(static_cast<char>(old.aval[i]));
-    if (!kept) ks.cancel[static_cast<size_t>(ks.ncancel++)] = old.apos[i];
-  }
-}
-
 // Moves the current voice's symbols from index first on before the time signatures that stand
 // directly before them, written on the same line.
 void put_before_meters(int first) {
@@ -530,6 +516,18 @@ void put_before_meters(int first) {
 }
 
 }  // namespace
+
+void set_cancels(const kdata& old, KEYSTR& ks) {
+  const kdata& d = ks.data;
+  ks.ncancel = 0;
+  for (int i = 0; i < old.accs && i < KEY_MAXACC; i++) {
+    if (old.atyp[i] == A_NT) continue;
+    bool kept = false;
+    for (int j = 0; j < d.accs && j < KEY_MAXACC; j++)
+      kept = kept || lower(static_cast<char>(d.aval[j])) == lower(static_cast<char>(old.aval[i]));
+    if (!kept) ks.cancel[static_cast<size_t>(ks.ncancel++)] = old.apos[i];
+  }
+}
 
 void append_key_change(const KEYSTR* oldks, const KEYSTR* newks) {
   if (!newks) return;

@@ -34,8 +34,9 @@ struct KEYSTR {
   kdata data;
   int shdn = 0;  ///< "," marks read in notes under this key
   int shup = 0;  ///< "'" marks read in notes under this key
-  /// The key of a change read in the music: naturals drawn before its accidentals, one for each
-  /// accidental of the key before it whose letter this key leaves plain.
+  /// Naturals drawn before the accidentals, one for each accidental of the key before whose
+  /// letter this key leaves plain: of a change read in the music, and of a voice's key at the
+  /// opening of a staff line, set anew for every line (layout).
   int ncancel = 0;
   std::array<int, KEY_MAXACC> cancel{};  ///< their heights on a treble staff (as apos)
 };
@@ -81,6 +82,10 @@ KEYSTR* asgnKsig(KEYSTR* dst, const KEYSTR* src);
 /// signature). They go before time signatures written directly before them on the same line: a
 /// staff shows clef, key, then time.
 void append_key_change(const KEYSTR* oldks, const KEYSTR* newks);
+/// Sets the naturals of ks for a staff that showed the signature of key old before: one for
+/// each sharp or flat of old, in its order and at its height, whose letter ks does not alter;
+/// none when ks keeps them all (the same signature, or more of the same kind).
+void set_cancels(const kdata& old, KEYSTR& ks);
 /// How many signs the signature of key ks draws: its cancelling naturals, then its accidentals.
 int key_sign_count(const KEYSTR& ks);
 /// Accidental code of sign i of that row (A_NT for a cancelling natural).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,9 @@ struct VCESPEC {
   KEYSTR* key = nullptr;   ///< current key, clef and pitch adjustment
   KEYSTR* key0 = nullptr;  ///< key at the start of the current block
   KEYSTR* key1 = nullptr;  ///< key at the end of the parsed block
+  /// The key signature the voice's staff showed last in the tune, at the end of its last staff
+  /// line; none before its first (layout)
+  std::optional<kdata> key_shown;
   int stems = 0;       ///< forced stem direction: 1 up, -1 down, 0 free
   int staves = 0;      ///< staves from this voice down joined by system bar lines
   int brace = 0;       ///< staves joined by a brace
