@@ -138,6 +138,9 @@ void displace_seconds(SYMBOL& s, int n) {
 
 constexpr float ACCIDENTAL_GAP = 1.5f;    // between the inks of two accidentals of a chord
 constexpr float ACCIDENTAL_CLEAR = 0.5f;  // above and below, to count as side by side
+// Overlaps smaller than this are left: a shift of a few millionths of a point can vanish in the
+// rounding of a float and would then be tried for ever.
+constexpr float ACCIDENTAL_SLACK = 0.01f;
 
 // The heads with accidentals in the order their accidentals are placed: the highest, the
 // lowest, the second highest, the second lowest, ... so that the column shape stays open.
@@ -181,7 +184,7 @@ void place_accidentals(SYMBOL& s, int n) {
       for (const Box& b : placed) {
         const bool side_by_side = low < b.high + ACCIDENTAL_CLEAR && b.low < high + ACCIDENTAL_CLEAR;
         const float over = x() + ink.right + ACCIDENTAL_GAP - b.left;
-        if (side_by_side && over > 0 && x() - ink.left < b.right + ACCIDENTAL_GAP) {
+        if (side_by_side && over > ACCIDENTAL_SLACK && x() - ink.left < b.right + ACCIDENTAL_GAP) {
           s.shac[m] += over;
           moved = true;
         }
