@@ -459,14 +459,17 @@ void shape_slur(int k1, int k2, int nn, int level, float s, float x01, float y01
   write_curve(k, s, shift);  // the texts written after it go over the ink it leaves
 }
 
-// Where a tie or slur piece arriving from the symbol c before the line's first note starts,
-// when c is an opening signature or the inkless bar after them: ARRIVAL_GAP after their room.
-// False for a bar that is drawn (the piece starts at the bar, as inside a line).
-bool opening_start(const SYMBOL& c, float* x) {
+// Where a tie or slur piece ending at x_end starts when it arrives from the symbol c before the
+// line's first note and c is an opening signature or the inkless bar after them: ARRIVAL_GAP
+// after their room, nearer them only where the note stands close (PIECE_LENGTH before x_end,
+// never within 1.5 of their room). After a bar that is drawn, x stays (the piece starts at the
+// bar, as inside a line).
+void start_after_opening(const SYMBOL& c, float x_end, float* x) {
   const bool opening = c.type == CLEF || c.type == KEYSIG || c.type == TIMESIG ||
                        (c.type == BAR && c.u == BAR_INVIS);
-  if (opening) *x = c.x + c.wr + ARRIVAL_GAP;
-  return opening;
+  if (!opening) return;
+  const float room = c.x + c.wr;
+  *x = std::max(std::min(room + ARRIVAL_GAP, x_end - PIECE_LENGTH), room + 1.5f);
 }
 
 // One slur in direction s from k1 to k2 over nn notes and rests (the steps of drawSlur).
@@ -477,10 +480,8 @@ void draw_slur(int k1, int k2, int nn, int level, float s) {
   float x01 = a.x + a.wr, y01 = 0, x02 = b.x, y02 = 0;
   if (n1) note_end(a, s, true, &x01, &y01);
   if (n2) note_end(b, s, false, &x02, &y02);
-  // A piece arriving from the opening signatures starts clear of them; nearer them only where
-  // the note stands close.
-  if (float open = 0; !n1 && opening_start(a, &open))
-    x01 = std::max(std::min(open, x02 - PIECE_LENGTH), a.x + a.wr + 1.5f);
+  // A piece arriving from the opening signatures starts clear of them.
+  if (!n1) start_after_opening(a, x02, &x01);
   if (!n1 && !n2) {
     // Neither end is a note: the slur takes the height of its rest.
     y01 = y02 = (a.type == REST ? a.y : b.y) + 6 * s;
@@ -658,9 +659,8 @@ void write_tie(int k1, int m1, int k2, int m2, float s, int job, int cut) {
   // A stem beside the tie's ends: one between the heads passes it on either side.
   if ((s > 0 || between) && a.stem > 0) x1 += 1.5f;
   if ((s < 0 || between) && b.stem < 0) x2 -= 1.5f;
-  // From the opening signatures: clear of them; nearer them only where the note stands close.
-  if (float open = 0; job == 1 && opening_start(sym[cut], &open))
-    x1 = std::max(std::min(open, x2 - PIECE_LENGTH), sym[cut].x + sym[cut].wr + 1.5f);
+  // From the opening signatures: clear of them.
+  if (job == 1) start_after_opening(sym[cut], x2, &x1);
 
   float y1 = static_cast<float>(h1) + s * (addy + 4);
   float y2 = static_cast<float>(h2) + s * (addy + 4);
